@@ -1,0 +1,299 @@
+#include "foundation/QvFormat.h"
+
+#include <cstdio>
+
+#include "foundation/QvString.h"
+
+namespace qv {
+
+QvFormatArg::QvFormatArg(const QvString& s) : m_kind(Kind::Text), m_s(s.GetString()) {}
+
+std::int64_t QvFormatArg::AsSigned() const {
+    switch (m_kind) {
+        case Kind::Signed: return m_i;
+        case Kind::Unsigned: return static_cast<std::int64_t>(m_u);
+        case Kind::Double: return static_cast<std::int64_t>(m_d);
+        default: return 0;
+    }
+}
+
+std::uint64_t QvFormatArg::AsUnsigned() const {
+    switch (m_kind) {
+        case Kind::Signed:
+            // A negative int shown with %u or %X is its 32-bit pattern, as printf gives it.
+            if (m_nBits <= 32) return static_cast<std::uint32_t>(m_i);
+            return static_cast<std::uint64_t>(m_i);
+        case Kind::Unsigned: return m_u;
+        case Kind::Double: return static_cast<std::uint64_t>(m_d);
+        case Kind::Pointer: return reinterpret_cast<std::uintptr_t>(m_p);
+        default: return 0;
+    }
+}
+
+double QvFormatArg::AsDouble() const {
+    switch (m_kind) {
+        case Kind::Signed: return static_cast<double>(m_i);
+        case Kind::Unsigned: return static_cast<double>(m_u);
+        case Kind::Double: return m_d;
+        default: return 0.0;
+    }
+}
+
+namespace {
+
+struct Spec {
+    bool left = false;
+    bool plus = false;
+    bool space = false;
+    bool alt = false;
+    bool zero = false;
+    int width = 0;
+    int precision = -1;
+    char16_t conv = 0;
+};
+
+class ArgCursor {
+public:
+    ArgCursor(const QvFormatArg* args, std::size_t count) : m_args(args), m_count(count) {}
+    const QvFormatArg* Next() { return m_next < m_count ? &m_args[m_next++] : nullptr; }
+
+private:
+    const QvFormatArg* m_args;
+    std::size_t m_count;
+    std::size_t m_next = 0;
+};
+
+void Pad(std::u16string& out, int n, char16_t fill) {
+    if (n > 0) out.append(static_cast<std::size_t>(n), fill);
+}
+
+// Places body (with its sign or prefix) inside the field width.
+void EmitField(std::u16string& out, const Spec& s, std::u16string_view prefix,
+               std::u16string_view body, bool zeroAllowed) {
+    const int len = static_cast<int>(prefix.size() + body.size());
+    const int fill = s.width > len ? s.width - len : 0;
+    if (s.left) {
+        out.append(prefix);
+        out.append(body);
+        Pad(out, fill, u' ');
+    } else if (s.zero && zeroAllowed) {
+        out.append(prefix);
+        Pad(out, fill, u'0');
+        out.append(body);
+    } else {
+        Pad(out, fill, u' ');
+        out.append(prefix);
+        out.append(body);
+    }
+}
+
+void EmitInteger(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
+    const bool isSigned = s.conv == u'd' || s.conv == u'i';
+    std::uint64_t magnitude = 0;
+    bool negative = false;
+    if (arg != nullptr && isSigned) {
+        const std::int64_t v = arg->AsSigned();
+        negative = v < 0;
+        magnitude = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    } else if (arg != nullptr) {
+        magnitude = arg->AsUnsigned();
+    }
+    const unsigned base = (s.conv == u'x' || s.conv == u'X') ? 16 : s.conv == u'o' ? 8 : 10;
+    const char* digits = s.conv == u'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    char16_t buf[32];
+    int n = 0;
+    for (std::uint64_t v = magnitude; v != 0; v /= base) buf[n++] = digits[v % base];
+    std::u16string body;
+    const int minDigits = s.precision < 0 ? 1 : s.precision;
+    if (n < minDigits) body.append(static_cast<std::size_t>(minDigits - n), u'0');
+    for (int i = n - 1; i >= 0; --i) body.push_back(buf[i]);
+    std::u16string prefix;
+    if (negative) {
+        prefix = u"-";
+    } else if (isSigned && s.plus) {
+        prefix = u"+";
+    } else if (isSigned && s.space) {
+        prefix = u" ";
+    }
+    if (s.alt && magnitude != 0 && base == 16) prefix = s.conv == u'X' ? u"0X" : u"0x";
+    if (s.alt && base == 8 && (body.empty() || body[0] != u'0')) body.insert(0, 1, u'0');
+    EmitField(out, s, prefix, body, s.precision < 0);
+}
+
+void EmitFloat(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
+    char spec[32];
+    int k = 0;
+    spec[k++] = '%';
+    if (s.left) spec[k++] = '-';
+    if (s.plus) spec[k++] = '+';
+    if (s.space) spec[k++] = ' ';
+    if (s.alt) spec[k++] = '#';
+    if (s.zero) spec[k++] = '0';
+    spec[k++] = '*';
+    spec[k++] = '.';
+    spec[k++] = '*';
+    spec[k++] = static_cast<char>(s.conv);
+    spec[k] = '\0';
+    const double v = arg != nullptr ? arg->AsDouble() : 0.0;
+    const int precision = s.precision < 0 ? 6 : s.precision;
+    char buf[512];
+    const int n = std::snprintf(buf, sizeof buf, spec, s.width, precision, v);
+    if (n < 0) return;
+    if (static_cast<std::size_t>(n) < sizeof buf) {
+        out.append(buf, buf + n);
+        return;
+    }
+    std::string big(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(big.data(), big.size(), spec, s.width, precision, v);
+    out.append(big.begin(), big.begin() + n);
+}
+
+void EmitText(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
+    if (arg != nullptr && arg->GetKind() != QvFormatArg::Kind::Text &&
+        arg->GetKind() != QvFormatArg::Kind::Pointer) {
+        Spec asNumber = s;
+        asNumber.conv = arg->GetKind() == QvFormatArg::Kind::Double ? u'g' : u'd';
+        if (asNumber.conv == u'g') {
+            EmitFloat(out, asNumber, arg);
+        } else {
+            EmitInteger(out, asNumber, arg);
+        }
+        return;
+    }
+    const char16_t* text = arg != nullptr ? arg->AsText() : u"";
+    if (text == nullptr) text = u"(null)";
+    std::u16string_view view(text);
+    if (s.precision >= 0 && static_cast<std::size_t>(s.precision) < view.size()) {
+        view = view.substr(0, static_cast<std::size_t>(s.precision));
+    }
+    EmitField(out, s, {}, view, false);
+}
+
+void EmitChar(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
+    const char16_t unit = arg != nullptr ? static_cast<char16_t>(arg->AsUnsigned()) : u'\0';
+    EmitField(out, s, {}, std::u16string_view(&unit, 1), false);
+}
+
+void EmitPointer(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
+    Spec hex = s;
+    hex.conv = u'x';
+    hex.alt = true;
+    EmitInteger(out, hex, arg);
+}
+
+// Reads a number or '*' at format[i]; returns the value, or -1 when there is none.
+int ReadCount(std::u16string_view f, std::size_t& i, ArgCursor& args) {
+    if (i < f.size() && f[i] == u'*') {
+        ++i;
+        const QvFormatArg* a = args.Next();
+        return a != nullptr ? static_cast<int>(a->AsSigned()) : 0;
+    }
+    if (i >= f.size() || f[i] < u'0' || f[i] > u'9') return -1;
+    long v = 0;
+    while (i < f.size() && f[i] >= u'0' && f[i] <= u'9') {
+        if (v < 100000) v = v * 10 + (f[i] - u'0');
+        ++i;
+    }
+    return static_cast<int>(v);
+}
+
+void SkipLengthModifier(std::u16string_view f, std::size_t& i) {
+    while (i < f.size()) {
+        const char16_t c = f[i];
+        if (c == u'h' || c == u'l' || c == u'L' || c == u'z' || c == u'j' || c == u't' ||
+            c == u'q') {
+            ++i;
+        } else if (c == u'I') {
+            ++i;
+            if (f.substr(i, 2) == u"64" || f.substr(i, 2) == u"32") i += 2;
+        } else {
+            return;
+        }
+    }
+}
+
+// Parses one conversion starting after '%'; returns false when the text is not one.
+bool ParseSpec(std::u16string_view f, std::size_t& i, ArgCursor& args, Spec& s) {
+    for (; i < f.size(); ++i) {
+        const char16_t c = f[i];
+        if (c == u'-') {
+            s.left = true;
+        } else if (c == u'+') {
+            s.plus = true;
+        } else if (c == u' ') {
+            s.space = true;
+        } else if (c == u'#') {
+            s.alt = true;
+        } else if (c == u'0') {
+            s.zero = true;
+        } else {
+            break;
+        }
+    }
+    const int width = ReadCount(f, i, args);
+    if (width < 0 && i > 0 && f[i - 1] == u'*') {
+        s.left = true;
+        s.width = -width;
+    } else if (width > 0) {
+        s.width = width;
+    }
+    if (i < f.size() && f[i] == u'.') {
+        ++i;
+        const int precision = ReadCount(f, i, args);
+        s.precision = precision < 0 ? 0 : precision;
+    }
+    SkipLengthModifier(f, i);
+    if (i >= f.size()) return false;
+    s.conv = f[i++];
+    return true;
+}
+
+}  // namespace
+
+void FormatAppend(std::u16string& out, std::u16string_view f, const QvFormatArg* args,
+                  std::size_t count) {
+    ArgCursor cursor(args, count);
+    std::size_t i = 0;
+    while (i < f.size()) {
+        const std::size_t pct = f.find(u'%', i);
+        if (pct == std::u16string_view::npos) {
+            out.append(f.substr(i));
+            return;
+        }
+        out.append(f.substr(i, pct - i));
+        std::size_t j = pct + 1;
+        Spec s;
+        if (j < f.size() && f[j] == u'%') {
+            out.push_back(u'%');
+            i = j + 1;
+            continue;
+        }
+        if (!ParseSpec(f, j, cursor, s)) {
+            out.append(f.substr(pct));
+            return;
+        }
+        switch (s.conv) {
+            case u'd':
+            case u'i':
+            case u'u':
+            case u'x':
+            case u'X':
+            case u'o': EmitInteger(out, s, cursor.Next()); break;
+            case u'f':
+            case u'F':
+            case u'e':
+            case u'E':
+            case u'g':
+            case u'G': EmitFloat(out, s, cursor.Next()); break;
+            case u's':
+            case u'S': EmitText(out, s, cursor.Next()); break;
+            case u'c':
+            case u'C': EmitChar(out, s, cursor.Next()); break;
+            case u'p': EmitPointer(out, s, cursor.Next()); break;
+            default: out.append(f.substr(pct, j - pct)); break;
+        }
+        i = j;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,33 @@
+// A temporary folder tree for tests, removed with everything in it when the object goes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+class TempTree {
+public:
+    TempTree();
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+    ~TempTree();
+
+    // The root folder, without a trailing separator.
+    const std::string& Root() const { return m_root; }
+    std::string Path(const std::string& relative) const { return m_root + "/" + relative; }
+
+    // Creates the file (and its missing folders) holding content.
+    void AddFile(const std::string& relative, const std::string& content = "");
+    void AddFolder(const std::string& relative);
+    void AddLink(const std::string& relative, const std::string& target);
+    bool Exists(const std::string& relative) const;
+    std::string Read(const std::string& relative) const;
+    // Every entry below the root, relative and sorted; folders end in "/".
+    std::vector<std::string> List() const;
+
+private:
+    std::string m_root;
+};
+
+}  // namespace qvtest
