@@ -1,0 +1,59 @@
+// The process's HTTP client: sessions, work items handed to a pool of worker threads, callbacks.
+#pragma once
+
+#include <memory>
+
+#include "foundation/CQvAutoCriticalLock.h"
+#include "foundation/QvArray.h"
+#include "foundation/QvMap.h"
+#include "foundation/QvString.h"
+#include "http/QvASQMTPool.h"
+#include "http/QvHttpCallback.h"
+#include "http/QvHttpFormBody.h"
+#include "http/QvHttpWorkItem.h"
+
+struct _tag_HttpSessionInfo {
+    QvString m_strBaseUrl;  // scheme, host and port, without a trailing slash
+};
+
+class QvHttpClient {
+public:
+    // Request indices run from 0 to 256.
+    static constexpr int kMaxWorkItems = 257;
+
+    // The process-wide client, created (with its pool) on first use and never destroyed.
+    static QvHttpClient* GetInstance();
+
+    QvHttpClient();
+    QvHttpClient(const QvHttpClient&) = delete;
+    QvHttpClient& operator=(const QvHttpClient&) = delete;
+    // Waits for running requests; queued ones are dropped without a callback.
+    virtual ~QvHttpClient();
+
+    // 1, or -1 for an empty URL (nothing is stored then).
+    int AddSession(int nSessionIdx, const QvString& strBaseUrl);
+
+    // The request index, or -1 when the session is unknown or all work items are busy.
+    int PostFormRequest(int nSessionIdx, const QvString& strPath, const QvString& strHttpConHead,
+                        const QvHttpFormData& mapFormData, const QvString& strOnlyReturn,
+                        QvHttpCallback pfnCallback, void* pUserData);
+
+    // One GET per non-empty path; waits in 100 ms steps for a free work item. The index of
+    // the last request, or -1 when the session is unknown or no path was submitted.
+    int GetFileDownload(int nSessionIdx, const QvArray<QvString>& arrFilePath,
+                        const QvString& strHttpConHead, const QvString& strOnlyReturn,
+                        QvHttpCallback pfnCallback, void* pUserData);
+
+    int GetWorkItemCount();
+
+private:
+    QvHttpWorkItem* GetIdleWorkItem();
+    bool LookupBaseUrl(int nSessionIdx, QvString& strBaseUrl);
+
+    QvCriticalSection m_csLock;
+    QvMap<int, _tag_HttpSessionInfo> m_mapSession;
+    QvArray<std::unique_ptr<QvHttpWorkItem>> m_arrWorkItem;
+    int m_nLastIndex = -1;
+    // Last, so that it stops its workers before the items they run go away.
+    QvASQMTPool<QvHttpWorkItem*> m_pool{&QvHttpWorkItem::Execute};
+};

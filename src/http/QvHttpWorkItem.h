@@ -1,0 +1,72 @@
+// One request of the HTTP client: its settings, its kept exchange and the delivery of its outcome.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "foundation/QvString.h"
+#include "http/QvHttpCallback.h"
+#include "http/QvHttpExchange.h"
+#include "http/QvHttpFormBody.h"
+
+class QvHttpWorkItem {
+public:
+    explicit QvHttpWorkItem(int nReqIdx) : m_nReqIdx(nReqIdx) {}
+    QvHttpWorkItem(const QvHttpWorkItem&) = delete;
+    QvHttpWorkItem& operator=(const QvHttpWorkItem&) = delete;
+    virtual ~QvHttpWorkItem();
+
+    // Runs the item once and delivers its callback; false only without an item.
+    static bool Execute(QvHttpWorkItem* pItem);
+
+    // Both prepare a reserved item, dropping what the previous request left in it.
+    void SetupFormRequest(const QvString& strUrl, const QvString& strHttpConHead, int nReqType,
+                          int nDataType, const QvHttpFormData& mapFormData,
+                          const QvString& strOnlyReturn, QvHttpCallback pfnCallback,
+                          void* pUserData);
+    void SetupDownload(const QvString& strUrl, const QvString& strHttpConHead, int nReqType,
+                       int nDataType, const unsigned char* pSendData, int nSendLen,
+                       const QvString& strOnlyReturn, QvHttpCallback pfnCallback, void* pUserData);
+
+    // Test and set in one step; the client calls it under its lock.
+    bool TryReserve() { return !m_bBusy.exchange(true, std::memory_order_acq_rel); }
+    void Release() { m_bBusy.store(false, std::memory_order_release); }
+    bool IsBusy() const { return m_bBusy.load(std::memory_order_acquire); }
+    int GetReqIdx() const { return m_nReqIdx; }
+
+    // From the exchange while the response is read.
+    void OnExchangeProgress(double dPercent);
+
+    // The descriptor text: {"reqidx":N,"baseurl":"...","headinfo":"...",...}.
+    static QvString MakeReqInfo(int nReqIdx, const QvString& strBaseUrl,
+                                const QvString& strHeadInfo, const QvString& strHttpConHead,
+                                int nReqType, int nDataType, const QvString& strOnlyReturn);
+
+private:
+    void PrepareUrl(const QvString& strUrl);
+    void StoreCommon(const QvString& strHttpConHead, int nReqType, int nDataType,
+                     const QvString& strOnlyReturn, QvHttpCallback pfnCallback, void* pUserData);
+    void Run();
+    void RunFormPost();
+    void RunFileGet(const QvString& strHeader);
+    void Deliver(const void* pRecvData, int nRecvLen);
+
+    QvString m_strBaseUrl;
+    QvString m_strHeadInfo;
+    QvString m_strHttpConHead;
+    QvString m_strOnlyReturn;
+    QvString m_strReqInfo;
+    std::vector<unsigned char> m_arrSendData;
+    QvString m_strBoundary;
+    QvHttpFormData m_mapFormData;
+    const int m_nReqIdx;
+    int m_nReqType = 0;
+    int m_nDataType = 0;
+    std::atomic<bool> m_bBusy{false};
+    QvHttpCallback m_pfnCallback = nullptr;
+    QvString m_strResult;
+    std::vector<unsigned char> m_arrRecvData;
+    void* m_pUserData = nullptr;
+    std::unique_ptr<QvHttpExchange> m_pExchange;
+};
