@@ -30,12 +30,15 @@ std::size_t DecodeOne(const unsigned char* b, std::size_t avail, char32_t& cp) {
     } else {
         return 0;
     }
-    if (avail < len) return 0;
+    if (avail < len)
+        return 0;
     for (std::size_t i = 1; i < len; ++i) {
-        if ((b[i] & 0xC0) != 0x80) return 0;
+        if ((b[i] & 0xC0) != 0x80)
+            return 0;
         cp = (cp << 6) | (b[i] & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
     return len;
 }
 
@@ -83,8 +86,12 @@ void PutCodePoint(std::string& out, char32_t cp) {
     }
 }
 
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHigh(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLow(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 }  // namespace
 
@@ -133,7 +140,8 @@ bool IsValidUtf8(const char* bytes, std::size_t count) {
         }
         char32_t cp = 0;
         const std::size_t len = DecodeOne(b + i, count - i, cp);
-        if (len == 0) return false;
+        if (len == 0)
+            return false;
         i += len;
     }
     return true;
