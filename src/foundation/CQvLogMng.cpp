@@ -21,11 +21,12 @@ void CQvLogMng::TraceArgs(const char16_t* szFormat, const qv::QvFormatArg* args,
                           std::size_t count) {
     const qv::platform::LocalTime now = qv::platform::GetLocalTime();
     std::u16string message;
-    if (szFormat != nullptr) qv::FormatAppend(message, szFormat, args, count);
+    if (szFormat != nullptr)
+        qv::FormatAppend(message, szFormat, args, count);
     QvFixedString<1025> cut;
     cut.Set(message);
     QvFixedString<1100> line;
-    line.Format(u"[%02u:%02u:%02u:%03u]:%s\n", now.hour, now.minute, now.second,
-                now.millisecond, cut.GetString());
+    line.Format(u"[%02u:%02u:%02u:%03u]:%s\n", now.hour, now.minute, now.second, now.millisecond,
+                cut.GetString());
     qv::platform::WriteDebugOutput(qv::Utf16ToUtf8(line.View()));
 }

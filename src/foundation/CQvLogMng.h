@@ -22,7 +22,8 @@ public:
     // nothing is formatted.
     template <typename... Args>
     void Trace(const char16_t* szFormat, const Args&... args) {
-        if (!m_bEnabled) return;
+        if (!m_bEnabled)
+            return;
         const std::array<qv::QvFormatArg, sizeof...(Args)> packed{qv::QvFormatArg(args)...};
         TraceArgs(szFormat, packed.data(), packed.size());
     }

@@ -17,7 +17,8 @@ public:
     QvFixedString() { m_szText[0] = 0; }
     QvFixedString(const QvFixedString& other) { Set(other.View()); }
     QvFixedString& operator=(const QvFixedString& other) {
-        if (this != &other) Set(other.View());
+        if (this != &other)
+            Set(other.View());
         return *this;
     }
 
@@ -26,7 +27,8 @@ public:
     void Format(const char16_t* format, const Args&... args) {
         const std::array<qv::QvFormatArg, sizeof...(Args)> packed{qv::QvFormatArg(args)...};
         std::u16string out;
-        if (format != nullptr) qv::FormatAppend(out, format, packed.data(), packed.size());
+        if (format != nullptr)
+            qv::FormatAppend(out, format, packed.data(), packed.size());
         Set(out);
     }
 
@@ -38,14 +40,16 @@ public:
 
     int ReverseFind(char16_t unit) const {
         for (int i = m_nLength - 1; i >= 1; --i) {
-            if (m_szText[i] == unit) return i;
+            if (m_szText[i] == unit)
+                return i;
         }
         return -1;
     }
 
     QvFixedString Left(int n) const {
         QvFixedString out;
-        if (n >= 0 && n <= m_nLength) out.Set(View().substr(0, static_cast<std::size_t>(n)));
+        if (n >= 0 && n <= m_nLength)
+            out.Set(View().substr(0, static_cast<std::size_t>(n)));
         return out;
     }
 

@@ -24,7 +24,8 @@ public:
 
     void Grow(int newCapacity) {
         CQvAutoCriticalLock lock(&m_csLock);
-        if (newCapacity <= m_nCapacity) return;
+        if (newCapacity <= m_nCapacity)
+            return;
         auto data = std::make_unique<T[]>(static_cast<std::size_t>(newCapacity));
         std::copy(m_pData.get(), m_pData.get() + m_nCapacity, data.get());
         m_pData = std::move(data);
@@ -34,9 +35,11 @@ public:
     // Appends n elements; when they do not fit below the last element the buffer grows
     // first, so an append is never lost or written past the end. False for bad arguments.
     bool Append(const T* data, int n) {
-        if (n < 0 || (n > 0 && data == nullptr)) return false;
+        if (n < 0 || (n > 0 && data == nullptr))
+            return false;
         CQvAutoCriticalLock lock(&m_csLock);
-        if (n >= m_nCapacity - m_nLength) Grow(std::max(m_nLength + n + 1, m_nCapacity * 2));
+        if (n >= m_nCapacity - m_nLength)
+            Grow(std::max(m_nLength + n + 1, m_nCapacity * 2));
         std::copy(data, data + n, m_pData.get() + m_nLength);
         m_nLength += n;
         return true;

@@ -10,10 +10,14 @@ QvFormatArg::QvFormatArg(const QvString& s) : m_kind(Kind::Text), m_s(s.GetStrin
 
 std::int64_t QvFormatArg::AsSigned() const {
     switch (m_kind) {
-        case Kind::Signed: return m_i;
-        case Kind::Unsigned: return static_cast<std::int64_t>(m_u);
-        case Kind::Double: return static_cast<std::int64_t>(m_d);
-        default: return 0;
+        case Kind::Signed:
+            return m_i;
+        case Kind::Unsigned:
+            return static_cast<std::int64_t>(m_u);
+        case Kind::Double:
+            return static_cast<std::int64_t>(m_d);
+        default:
+            return 0;
     }
 }
 
@@ -21,27 +25,36 @@ std::uint64_t QvFormatArg::AsUnsigned() const {
     switch (m_kind) {
         case Kind::Signed:
             // A negative int shown with %u or %X is its 32-bit pattern, as printf gives it.
-            if (m_nBits <= 32) return static_cast<std::uint32_t>(m_i);
+            if (m_nBits <= 32)
+                return static_cast<std::uint32_t>(m_i);
             return static_cast<std::uint64_t>(m_i);
-        case Kind::Unsigned: return m_u;
-        case Kind::Double: return static_cast<std::uint64_t>(m_d);
-        case Kind::Pointer: return reinterpret_cast<std::uintptr_t>(m_p);
-        default: return 0;
+        case Kind::Unsigned:
+            return m_u;
+        case Kind::Double:
+            return static_cast<std::uint64_t>(m_d);
+        case Kind::Pointer:
+            return reinterpret_cast<std::uintptr_t>(m_p);
+        default:
+            return 0;
     }
 }
 
 double QvFormatArg::AsDouble() const {
     switch (m_kind) {
-        case Kind::Signed: return static_cast<double>(m_i);
-        case Kind::Unsigned: return static_cast<double>(m_u);
-        case Kind::Double: return m_d;
-        default: return 0.0;
+        case Kind::Signed:
+            return static_cast<double>(m_i);
+        case Kind::Unsigned:
+            return static_cast<double>(m_u);
+        case Kind::Double:
+            return m_d;
+        default:
+            return 0.0;
     }
 }
 
 namespace {
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -64,11 +77,12 @@ private:
 };
 
 void Pad(std::u16string& out, int n, char16_t fill) {
-    if (n > 0) out.append(static_cast<std::size_t>(n), fill);
+    if (n > 0)
+        out.append(static_cast<std::size_t>(n), fill);
 }
 
 // Places body (with its sign or prefix) inside the field width.
-void EmitField(std::u16string& out, const Spec& s, std::u16string_view prefix,
+void EmitField(std::u16string& out, const Conversion& s, std::u16string_view prefix,
                std::u16string_view body, bool zeroAllowed) {
     const int len = static_cast<int>(prefix.size() + body.size());
     const int fill = s.width > len ? s.width - len : 0;
@@ -87,7 +101,7 @@ void EmitField(std::u16string& out, const Spec& s, std::u16string_view prefix,
     }
 }
 
-void EmitInteger(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
+void EmitInteger(std::u16string& out, const Conversion& s, const QvFormatArg* arg) {
     const bool isSigned = s.conv == u'd' || s.conv == u'i';
     std::uint64_t magnitude = 0;
     bool negative = false;
@@ -102,11 +116,14 @@ void EmitInteger(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
     const char* digits = s.conv == u'X' ? "0123456789ABCDEF" : "0123456789abcdef";
     char16_t buf[32];
     int n = 0;
-    for (std::uint64_t v = magnitude; v != 0; v /= base) buf[n++] = digits[v % base];
+    for (std::uint64_t v = magnitude; v != 0; v /= base)
+        buf[n++] = digits[v % base];
     std::u16string body;
     const int minDigits = s.precision < 0 ? 1 : s.precision;
-    if (n < minDigits) body.append(static_cast<std::size_t>(minDigits - n), u'0');
-    for (int i = n - 1; i >= 0; --i) body.push_back(buf[i]);
+    if (n < minDigits)
+        body.append(static_cast<std::size_t>(minDigits - n), u'0');
+    for (int i = n - 1; i >= 0; --i)
+        body.push_back(buf[i]);
     std::u16string prefix;
     if (negative) {
         prefix = u"-";
@@ -115,43 +132,51 @@ void EmitInteger(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
     } else if (isSigned && s.space) {
         prefix = u" ";
     }
-    if (s.alt && magnitude != 0 && base == 16) prefix = s.conv == u'X' ? u"0X" : u"0x";
-    if (s.alt && base == 8 && (body.empty() || body[0] != u'0')) body.insert(0, 1, u'0');
+    if (s.alt && magnitude != 0 && base == 16)
+        prefix = s.conv == u'X' ? u"0X" : u"0x";
+    if (s.alt && base == 8 && (body.empty() || body[0] != u'0'))
+        body.insert(0, 1, u'0');
     EmitField(out, s, prefix, body, s.precision < 0);
 }
 
-void EmitFloat(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
-    char spec[32];
+void EmitFloat(std::u16string& out, const Conversion& s, const QvFormatArg* arg) {
+    char pattern[32];
     int k = 0;
-    spec[k++] = '%';
-    if (s.left) spec[k++] = '-';
-    if (s.plus) spec[k++] = '+';
-    if (s.space) spec[k++] = ' ';
-    if (s.alt) spec[k++] = '#';
-    if (s.zero) spec[k++] = '0';
-    spec[k++] = '*';
-    spec[k++] = '.';
-    spec[k++] = '*';
-    spec[k++] = static_cast<char>(s.conv);
-    spec[k] = '\0';
+    pattern[k++] = '%';
+    if (s.left)
+        pattern[k++] = '-';
+    if (s.plus)
+        pattern[k++] = '+';
+    if (s.space)
+        pattern[k++] = ' ';
+    if (s.alt)
+        pattern[k++] = '#';
+    if (s.zero)
+        pattern[k++] = '0';
+    pattern[k++] = '*';
+    pattern[k++] = '.';
+    pattern[k++] = '*';
+    pattern[k++] = static_cast<char>(s.conv);
+    pattern[k] = '\0';
     const double v = arg != nullptr ? arg->AsDouble() : 0.0;
     const int precision = s.precision < 0 ? 6 : s.precision;
     char buf[512];
-    const int n = std::snprintf(buf, sizeof buf, spec, s.width, precision, v);
-    if (n < 0) return;
+    const int n = std::snprintf(buf, sizeof buf, pattern, s.width, precision, v);
+    if (n < 0)
+        return;
     if (static_cast<std::size_t>(n) < sizeof buf) {
         out.append(buf, buf + n);
         return;
     }
     std::string big(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec, s.width, precision, v);
+    std::snprintf(big.data(), big.size(), pattern, s.width, precision, v);
     out.append(big.begin(), big.begin() + n);
 }
 
-void EmitText(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
+void EmitText(std::u16string& out, const Conversion& s, const QvFormatArg* arg) {
     if (arg != nullptr && arg->GetKind() != QvFormatArg::Kind::Text &&
         arg->GetKind() != QvFormatArg::Kind::Pointer) {
-        Spec asNumber = s;
+        Conversion asNumber = s;
         asNumber.conv = arg->GetKind() == QvFormatArg::Kind::Double ? u'g' : u'd';
         if (asNumber.conv == u'g') {
             EmitFloat(out, asNumber, arg);
@@ -161,7 +186,8 @@ void EmitText(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
         return;
     }
     const char16_t* text = arg != nullptr ? arg->AsText() : u"";
-    if (text == nullptr) text = u"(null)";
+    if (text == nullptr)
+        text = u"(null)";
     std::u16string_view view(text);
     if (s.precision >= 0 && static_cast<std::size_t>(s.precision) < view.size()) {
         view = view.substr(0, static_cast<std::size_t>(s.precision));
@@ -169,13 +195,13 @@ void EmitText(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
     EmitField(out, s, {}, view, false);
 }
 
-void EmitChar(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
+void EmitChar(std::u16string& out, const Conversion& s, const QvFormatArg* arg) {
     const char16_t unit = arg != nullptr ? static_cast<char16_t>(arg->AsUnsigned()) : u'\0';
     EmitField(out, s, {}, std::u16string_view(&unit, 1), false);
 }
 
-void EmitPointer(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
-    Spec hex = s;
+void EmitPointer(std::u16string& out, const Conversion& s, const QvFormatArg* arg) {
+    Conversion hex = s;
     hex.conv = u'x';
     hex.alt = true;
     EmitInteger(out, hex, arg);
@@ -188,10 +214,12 @@ int ReadCount(std::u16string_view f, std::size_t& i, ArgCursor& args) {
         const QvFormatArg* a = args.Next();
         return a != nullptr ? static_cast<int>(a->AsSigned()) : 0;
     }
-    if (i >= f.size() || f[i] < u'0' || f[i] > u'9') return -1;
+    if (i >= f.size() || f[i] < u'0' || f[i] > u'9')
+        return -1;
     long v = 0;
     while (i < f.size() && f[i] >= u'0' && f[i] <= u'9') {
-        if (v < 100000) v = v * 10 + (f[i] - u'0');
+        if (v < 100000)
+            v = v * 10 + (f[i] - u'0');
         ++i;
     }
     return static_cast<int>(v);
@@ -205,7 +233,8 @@ void SkipLengthModifier(std::u16string_view f, std::size_t& i) {
             ++i;
         } else if (c == u'I') {
             ++i;
-            if (f.substr(i, 2) == u"64" || f.substr(i, 2) == u"32") i += 2;
+            if (f.substr(i, 2) == u"64" || f.substr(i, 2) == u"32")
+                i += 2;
         } else {
             return;
         }
@@ -213,7 +242,7 @@ void SkipLengthModifier(std::u16string_view f, std::size_t& i) {
 }
 
 // Parses one conversion starting after '%'; returns false when the text is not one.
-bool ParseSpec(std::u16string_view f, std::size_t& i, ArgCursor& args, Spec& s) {
+bool ParseSpec(std::u16string_view f, std::size_t& i, ArgCursor& args, Conversion& s) {
     for (; i < f.size(); ++i) {
         const char16_t c = f[i];
         if (c == u'-') {
@@ -243,7 +272,8 @@ bool ParseSpec(std::u16string_view f, std::size_t& i, ArgCursor& args, Spec& s) 
         s.precision = precision < 0 ? 0 : precision;
     }
     SkipLengthModifier(f, i);
-    if (i >= f.size()) return false;
+    if (i >= f.size())
+        return false;
     s.conv = f[i++];
     return true;
 }
@@ -262,7 +292,7 @@ void FormatAppend(std::u16string& out, std::u16string_view f, const QvFormatArg*
         }
         out.append(f.substr(i, pct - i));
         std::size_t j = pct + 1;
-        Spec s;
+        Conversion s;
         if (j < f.size() && f[j] == u'%') {
             out.push_back(u'%');
             i = j + 1;
@@ -278,19 +308,31 @@ void FormatAppend(std::u16string& out, std::u16string_view f, const QvFormatArg*
             case u'u':
             case u'x':
             case u'X':
-            case u'o': EmitInteger(out, s, cursor.Next()); break;
+            case u'o':
+                EmitInteger(out, s, cursor.Next());
+                break;
             case u'f':
             case u'F':
             case u'e':
             case u'E':
             case u'g':
-            case u'G': EmitFloat(out, s, cursor.Next()); break;
+            case u'G':
+                EmitFloat(out, s, cursor.Next());
+                break;
             case u's':
-            case u'S': EmitText(out, s, cursor.Next()); break;
+            case u'S':
+                EmitText(out, s, cursor.Next());
+                break;
             case u'c':
-            case u'C': EmitChar(out, s, cursor.Next()); break;
-            case u'p': EmitPointer(out, s, cursor.Next()); break;
-            default: out.append(f.substr(pct, j - pct)); break;
+            case u'C':
+                EmitChar(out, s, cursor.Next());
+                break;
+            case u'p':
+                EmitPointer(out, s, cursor.Next());
+                break;
+            default:
+                out.append(f.substr(pct, j - pct));
+                break;
         }
         i = j;
     }

@@ -20,8 +20,7 @@ public:
 
     template <typename T, std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T>, int> = 0>
     QvFormatArg(T v) : m_kind(Kind::Signed), m_nBits(sizeof(T) * 8), m_i(v) {}
-    template <typename T,
-              std::enable_if_t<std::is_integral_v<T> && !std::is_signed_v<T>, int> = 0>
+    template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_signed_v<T>, int> = 0>
     QvFormatArg(T v) : m_kind(Kind::Unsigned), m_nBits(sizeof(T) * 8), m_u(v) {}
     QvFormatArg(double v) : m_kind(Kind::Double), m_d(v) {}
     QvFormatArg(const char16_t* s) : m_kind(Kind::Text), m_s(s) {}

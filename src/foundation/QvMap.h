@@ -19,7 +19,8 @@ public:
     // True when the key is present; value receives a copy.
     bool Lookup(const K& key, V& value) const {
         const auto it = m_items.find(key);
-        if (it == m_items.end()) return false;
+        if (it == m_items.end())
+            return false;
         value = it->second;
         return true;
     }

@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kMinCapacity = 32;
 
-std::size_t UnitLength(const char16_t* text) { return std::char_traits<char16_t>::length(text); }
+std::size_t UnitLength(const char16_t* text) {
+    return std::char_traits<char16_t>::length(text);
+}
 
 }  // namespace
 
@@ -20,12 +22,14 @@ QvString::QvString(const QvString& other) {
 }
 
 QvString::QvString(const char16_t* text, int n) {
-    if (text == nullptr) return;
+    if (text == nullptr)
+        return;
     AssignUnits(text, n < 0 ? UnitLength(text) : static_cast<std::size_t>(n));
 }
 
 QvString::QvString(const char* utf8, int n) {
-    if (utf8 == nullptr) return;
+    if (utf8 == nullptr)
+        return;
     const std::size_t count = n < 0 ? std::strlen(utf8) : static_cast<std::size_t>(n);
     const std::size_t units = qv::Utf16LengthOfUtf8(utf8, count);
     Reserve(static_cast<int>(units), false);
@@ -33,9 +37,13 @@ QvString::QvString(const char* utf8, int n) {
     SetLength(static_cast<int>(units));
 }
 
-QvString::QvString(std::u16string_view text) { AssignUnits(text.data(), text.size()); }
+QvString::QvString(std::u16string_view text) {
+    AssignUnits(text.data(), text.size());
+}
 
-QvString::~QvString() { Release(); }
+QvString::~QvString() {
+    Release();
+}
 
 QvString& QvString::operator=(const QvString& other) {
     Assign(other);
@@ -52,7 +60,8 @@ QvString& QvString::operator=(QvString&& other) noexcept {
 }
 
 void QvString::Release() {
-    if (m_pText == nullptr) return;
+    if (m_pText == nullptr)
+        return;
     ReleaseUtf8();
     std::free(Head());
     m_pText = nullptr;
@@ -66,12 +75,16 @@ void QvString::ReleaseUtf8() {
 }
 
 void QvString::Reserve(int n, bool keep) {
-    if (m_pText != nullptr && Head()->capacity - 1 >= n) return;
+    if (m_pText != nullptr && Head()->capacity - 1 >= n)
+        return;
     // Geometric growth with a floor: a stored path costs about its own length.
     int capacity = std::max(kMinCapacity, n + 1);
-    if (m_pText != nullptr) capacity = std::max(capacity, Head()->capacity + Head()->capacity / 2);
-    void* block = std::malloc(sizeof(Header) + sizeof(char16_t) * static_cast<std::size_t>(capacity));
-    if (block == nullptr) throw std::bad_alloc();
+    if (m_pText != nullptr)
+        capacity = std::max(capacity, Head()->capacity + Head()->capacity / 2);
+    void* block =
+        std::malloc(sizeof(Header) + sizeof(char16_t) * static_cast<std::size_t>(capacity));
+    if (block == nullptr)
+        throw std::bad_alloc();
     auto* head = static_cast<Header*>(block);
     head->length = 0;
     head->capacity = capacity;
@@ -101,7 +114,8 @@ void QvString::AssignUnits(const char16_t* text, std::size_t n) {
     }
     Reserve(static_cast<int>(n), false);
     ReleaseUtf8();
-    if (n > 0) std::memcpy(m_pText, text, sizeof(char16_t) * n);
+    if (n > 0)
+        std::memcpy(m_pText, text, sizeof(char16_t) * n);
     SetLength(static_cast<int>(n));
 }
 
@@ -114,17 +128,20 @@ void QvString::AppendUnits(const char16_t* text, std::size_t n) {
     }
     Reserve(length + static_cast<int>(n), true);
     ReleaseUtf8();
-    if (n > 0) std::memcpy(m_pText + length, text, sizeof(char16_t) * n);
+    if (n > 0)
+        std::memcpy(m_pText + length, text, sizeof(char16_t) * n);
     SetLength(length + static_cast<int>(n));
 }
 
 void QvString::Assign(const QvString& other) {
-    if (this == &other) return;
+    if (this == &other)
+        return;
     AssignUnits(other.GetString(), static_cast<std::size_t>(other.GetLength()));
 }
 
 void QvString::Assign(const char16_t* text) {
-    if (text == nullptr) return;
+    if (text == nullptr)
+        return;
     AssignUnits(text, UnitLength(text));
 }
 
@@ -145,7 +162,8 @@ void QvString::AssignUtf8(const char* utf8, int n) {
 }
 
 void QvString::Empty() {
-    if (m_pText == nullptr) return;
+    if (m_pText == nullptr)
+        return;
     ReleaseUtf8();
     SetLength(0);
 }
@@ -157,34 +175,40 @@ QvString QvString::Left(int n) const {
 
 QvString QvString::Mid(int start, int n) const {
     const int length = GetLength();
-    if (start < 0) start = 0;
-    if (start >= length) return QvString(u"");
+    if (start < 0)
+        start = 0;
+    if (start >= length)
+        return QvString(u"");
     const int available = length - start;
     const int count = (n < 0 || n > available) ? available : n;
     return QvString(GetString() + start, count);
 }
 
 int QvString::Find(const char16_t* text, int start) const {
-    if (text == nullptr || start < 0 || start > GetLength()) return -1;
+    if (text == nullptr || start < 0 || start > GetLength())
+        return -1;
     const std::size_t at = View().find(std::u16string_view(text), static_cast<std::size_t>(start));
     return at == std::u16string_view::npos ? -1 : static_cast<int>(at);
 }
 
 int QvString::ReverseFind(char16_t unit) const {
     for (int i = GetLength() - 1; i >= 1; --i) {
-        if (m_pText[i] == unit) return i;
+        if (m_pText[i] == unit)
+            return i;
     }
     return -1;
 }
 
 int QvString::Compare(const char16_t* text) const {
-    if (text == nullptr) return -1;
+    if (text == nullptr)
+        return -1;
     const int c = View().compare(std::u16string_view(text));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 bool QvString::Equals(const char16_t* text) const {
-    if (m_pText == nullptr || text == nullptr) return false;
+    if (m_pText == nullptr || text == nullptr)
+        return false;
     return View() == std::u16string_view(text);
 }
 
@@ -198,20 +222,25 @@ void QvString::Append(const QvString& other) {
 }
 
 void QvString::Append(const char16_t* text) {
-    if (text == nullptr) return;
+    if (text == nullptr)
+        return;
     AppendUnits(text, UnitLength(text));
 }
 
 void QvString::Append(const char16_t* text, int n) {
-    if (text == nullptr || n <= 0) return;
+    if (text == nullptr || n <= 0)
+        return;
     AppendUnits(text, static_cast<std::size_t>(n));
 }
 
-void QvString::AppendChar(char16_t unit) { AppendUnits(&unit, 1); }
+void QvString::AppendChar(char16_t unit) {
+    AppendUnits(&unit, 1);
+}
 
 int QvString::Insert(int index, const char16_t* text) {
     const int length = GetLength();
-    if (index < 0 || index > length || text == nullptr) return length;
+    if (index < 0 || index > length || text == nullptr)
+        return length;
     if (m_pText == nullptr) {
         Assign(text);
         return GetLength();
@@ -227,12 +256,14 @@ int QvString::Insert(int index, const char16_t* text) {
 }
 
 int QvString::Replace(const char16_t* pattern, const char16_t* replacement) {
-    if (m_pText == nullptr || pattern == nullptr || pattern[0] == 0 || IsEmpty()) return 0;
+    if (m_pText == nullptr || pattern == nullptr || pattern[0] == 0 || IsEmpty())
+        return 0;
     const std::u16string_view from(pattern);
     const std::u16string_view to(replacement != nullptr ? replacement : u"");
     const std::u16string_view text = View();
     std::size_t at = text.find(from);
-    if (at == std::u16string_view::npos) return 0;
+    if (at == std::u16string_view::npos)
+        return 0;
     // Scanning the original text left to right replaces each original occurrence once,
     // exactly as removing and inserting in place while skipping the inserted text would.
     std::u16string out;
@@ -251,17 +282,20 @@ int QvString::Replace(const char16_t* pattern, const char16_t* replacement) {
 
 void QvString::FormatArgs(const char16_t* format, const qv::QvFormatArg* args, std::size_t count) {
     std::u16string out;
-    if (format != nullptr) qv::FormatAppend(out, format, args, count);
+    if (format != nullptr)
+        qv::FormatAppend(out, format, args, count);
     AssignUnits(out.data(), out.size());
 }
 
 const char* QvString::ToUtf8() {
-    if (m_pText == nullptr) return "";
+    if (m_pText == nullptr)
+        return "";
     std::string bytes;
     qv::AppendUtf16AsUtf8(bytes, m_pText, static_cast<std::size_t>(GetLength()));
     ReleaseUtf8();
     auto* block = static_cast<char*>(std::malloc(sizeof(std::int32_t) + bytes.size() + 1));
-    if (block == nullptr) throw std::bad_alloc();
+    if (block == nullptr)
+        throw std::bad_alloc();
     const auto count = static_cast<std::int32_t>(bytes.size());
     std::memcpy(block, &count, sizeof count);
     std::memcpy(block + sizeof count, bytes.c_str(), bytes.size() + 1);
@@ -270,17 +304,21 @@ const char* QvString::ToUtf8() {
 }
 
 int QvString::GetUtf8Length() const {
-    if (m_pText == nullptr || Head()->utf8 == nullptr) return 0;
+    if (m_pText == nullptr || Head()->utf8 == nullptr)
+        return 0;
     std::int32_t count = 0;
     std::memcpy(&count, Head()->utf8, sizeof count);
     return count;
 }
 
-std::string QvString::ToUtf8String() const { return qv::Utf16ToUtf8(View()); }
+std::string QvString::ToUtf8String() const {
+    return qv::Utf16ToUtf8(View());
+}
 
 void QvString::MakeRandom() {
     static constexpr char16_t kAlphabet[] =
         u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     Empty();
-    for (int i = 0; i < 16; ++i) AppendChar(kAlphabet[std::rand() % 62]);
+    for (int i = 0; i < 16; ++i)
+        AppendChar(kAlphabet[std::rand() % 62]);
 }

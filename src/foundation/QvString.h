@@ -34,7 +34,9 @@ public:
     // False for an unset string (never assigned, or released); true once it holds a text.
     bool HoldsText() const { return m_pText != nullptr; }
     const char16_t* GetString() const { return m_pText != nullptr ? m_pText : u""; }
-    std::u16string_view View() const { return {GetString(), static_cast<std::size_t>(GetLength())}; }
+    std::u16string_view View() const {
+        return {GetString(), static_cast<std::size_t>(GetLength())};
+    }
     int GetCapacity() const { return m_pText != nullptr ? Head()->capacity : 0; }
 
     QvString Left(int n) const;

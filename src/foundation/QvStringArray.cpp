@@ -6,9 +6,12 @@
 int QvStringArray::Split(const QvString& text, const char16_t* delimiter) {
     RemoveAll();
     std::u16string_view rest = text.View();
-    while (!rest.empty() && rest.front() == u' ') rest.remove_prefix(1);
-    while (!rest.empty() && rest.back() == u' ') rest.remove_suffix(1);
-    if (rest.empty()) return 0;
+    while (!rest.empty() && rest.front() == u' ')
+        rest.remove_prefix(1);
+    while (!rest.empty() && rest.back() == u' ')
+        rest.remove_suffix(1);
+    if (rest.empty())
+        return 0;
     const std::u16string_view delim(delimiter != nullptr ? delimiter : u"");
     if (delim.empty()) {
         Add(QvString(rest));

@@ -10,10 +10,13 @@ std::atomic<EventPumpHook> g_hook{nullptr};
 
 }  // namespace
 
-void SetEventPumpHook(EventPumpHook hook) { g_hook.store(hook); }
+void SetEventPumpHook(EventPumpHook hook) {
+    g_hook.store(hook);
+}
 
 void DispatchPendingEvents() {
-    if (const EventPumpHook hook = g_hook.load()) hook();
+    if (const EventPumpHook hook = g_hook.load())
+        hook();
 }
 
 }  // namespace qv::platform

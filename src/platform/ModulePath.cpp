@@ -1,14 +1,15 @@
 #include "platform/ModulePath.h"
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace qv::platform {
 
 std::string ModuleFilePath() {
     std::string path(4096, '\0');
     const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
+    if (n <= 0 || static_cast<std::size_t>(n) >= path.size())
+        return {};
     path.resize(static_cast<std::size_t>(n));
     return path;
 }

@@ -15,7 +15,8 @@ namespace qvtest {
 TempTree::TempTree() {
     std::string pattern = (fs::temp_directory_path() / "qvtest-XXXXXX").string();
     const char* made = ::mkdtemp(pattern.data());
-    if (made == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    if (made == nullptr)
+        ADD_FAILURE() << "mkdtemp failed";
     m_root = pattern;
 }
 
@@ -39,7 +40,9 @@ void TempTree::AddFile(const std::string& relative, const std::string& content) 
     out << content;
 }
 
-void TempTree::AddFolder(const std::string& relative) { fs::create_directories(Path(relative)); }
+void TempTree::AddFolder(const std::string& relative) {
+    fs::create_directories(Path(relative));
+}
 
 void TempTree::AddLink(const std::string& relative, const std::string& target) {
     const fs::path path = Path(relative);
@@ -64,8 +67,9 @@ std::vector<std::string> TempTree::List() const {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(m_root, ec); !ec && it != fs::end(it);
          it.increment(ec)) {
-        std::string rel = fs::relative(it->path(), m_root).string();
-        if (it->is_directory() && !it->is_symlink()) rel += "/";
+        std::string rel = it->path().lexically_relative(m_root).string();
+        if (it->is_directory() && !it->is_symlink())
+            rel += "/";
         out.push_back(rel);
     }
     std::sort(out.begin(), out.end());

@@ -1,0 +1,30 @@
+// Buffered output to a file descriptor, for printing a million lines quickly.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+class QvBufferedWriter {
+public:
+    explicit QvBufferedWriter(int fd) : m_fd(fd) { m_buffer.reserve(kFlushSize); }
+    QvBufferedWriter(const QvBufferedWriter&) = delete;
+    QvBufferedWriter& operator=(const QvBufferedWriter&) = delete;
+    ~QvBufferedWriter() { Flush(); }
+
+    void Write(std::string_view bytes);
+    // Appends the UTF-8 form of the units, restoring bytes that were not valid UTF-8.
+    void WriteUtf16(std::u16string_view units);
+    // False when an earlier write failed (a closed pipe, a full disk).
+    bool Flush();
+
+private:
+    static constexpr std::size_t kFlushSize = 1 << 20;
+
+    int m_fd;
+    std::string m_buffer;
+    bool m_bFailed = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,12 @@
+// Opening a C stream on a native path.
+#pragma once
+
+#include <cstdio>
+
+namespace qv::platform {
+
+// mode is a C mode such as "r", "w+" or "rb"; a text-mode "t" is dropped, as text mode adds
+// nothing on this platform. Null on failure.
+std::FILE* OpenFile(const char* path, const char* mode);
+
+}  // namespace qv::platform

@@ -1,0 +1,158 @@
+#include "search/QvFindWalk.h"
+
+#include <algorithm>
+
+#include "foundation/QvUtf.h"
+#include "platform/PathSep.h"
+
+namespace qv {
+namespace {
+
+void Convert(const QvStringArray& from, std::vector<std::u16string>& units,
+             std::vector<std::string>& bytes, bool& bBytesAllowed) {
+    for (const QvString& filter : from) {
+        units.emplace_back(filter.View());
+        bytes.push_back(Utf16ToUtf8(filter.View()));
+        // A filter that carries stray bytes can only be compared as UTF-16.
+        if (HasLoneSurrogate(filter.GetString(), static_cast<std::size_t>(filter.GetLength()))) {
+            bBytesAllowed = false;
+        }
+    }
+}
+
+std::size_t TrimmedLength(const char* name, std::size_t length) {
+    while (length > 0 && name[length - 1] == ' ')
+        --length;
+    return length;
+}
+
+bool IsDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+}  // namespace
+
+QvFindWalk::QvFindWalk(const QvStringArray& arrNameFilter, const QvStringArray& arrExtFilter,
+                       const QvStringArray& arrDirFilter, QvStringArray& arrFileResult,
+                       QvStringArray& arrDirResult, IQvFileMngEventDelegate* pSink,
+                       bool bIncludeSub)
+    : m_arrFileResult(arrFileResult),
+      m_arrDirResult(arrDirResult),
+      m_pSink(pSink),
+      m_bIncludeSub(bIncludeSub) {
+    Convert(arrNameFilter, m_units.names, m_bytes.names, m_bBytesAllowed);
+    Convert(arrExtFilter, m_units.exts, m_bytes.exts, m_bBytesAllowed);
+    Convert(arrDirFilter, m_units.dirs, m_bytes.dirs, m_bBytesAllowed);
+}
+
+void QvFindWalk::Run(const QvString& strPath) {
+    m_strPath.assign(strPath.View());
+    m_readers.clear();
+    m_ancestors.clear();
+    m_readers.push_back(std::make_unique<platform::DirReader>());
+    if (!m_readers[0]->Open(Utf16ToUtf8(strPath.View()).c_str()))
+        return;
+    platform::FileIdentity root;
+    m_readers[0]->GetIdentity(root);
+    m_ancestors.push_back(root);
+    WalkFolder(0);
+    m_readers[0]->Close();
+}
+
+void QvFindWalk::WalkFolder(std::size_t depth) {
+    platform::DirEntry entry;
+    while (m_readers[depth]->Next(entry))
+        VisitEntry(depth, entry);
+}
+
+void QvFindWalk::VisitEntry(std::size_t depth, const platform::DirEntry& entry) {
+    const bool bFolder = m_readers[depth]->ResolvesToFolder(entry);
+    m_pNameOf = nullptr;
+    const std::size_t trimmed = TrimmedLength(entry.name, entry.length);
+    if (m_bBytesAllowed && MatchesAsBytes(entry.name, trimmed)) {
+        ApplyRules<char>({entry.name, trimmed}, m_bytes, m_stemBytes, bFolder, entry);
+    } else {
+        const std::u16string& units = NameUtf16(entry);
+        std::u16string_view view(units);
+        while (!view.empty() && view.back() == u' ')
+            view.remove_suffix(1);
+        ApplyRules<char16_t>(view, m_units, m_stemUnits, bFolder, entry);
+    }
+    if (bFolder && m_bIncludeSub && !IsDotOrDotDot(entry.name))
+        EnterFolder(depth, entry);
+}
+
+template <typename Ch>
+void QvFindWalk::ApplyRules(std::basic_string_view<Ch> trimmed, const QvFilterSet<Ch>& filters,
+                            std::basic_string<Ch>& stem, bool bFolder,
+                            const platform::DirEntry& entry) {
+    if (bFolder) {
+        if (MatchesFolderRule<Ch>(trimmed, filters)) {
+            AddResult(m_arrDirResult, entry);
+            Notify();
+        }
+        return;
+    }
+    ApplyFileRule<Ch>(trimmed, filters, stem, [&](bool bAppend) {
+        if (bAppend)
+            AddResult(m_arrFileResult, entry);
+        Notify();
+    });
+}
+
+bool QvFindWalk::MatchesAsBytes(const char* name, std::size_t length) const {
+    const auto* b = reinterpret_cast<const unsigned char*>(name);
+    const bool ascii = std::all_of(b, b + length, [](unsigned char c) { return c < 0x80; });
+    return ascii || IsValidUtf8(name, length);
+}
+
+void QvFindWalk::EnterFolder(std::size_t depth, const platform::DirEntry& entry) {
+    if (m_readers.size() <= depth + 1)
+        m_readers.push_back(std::make_unique<platform::DirReader>());
+    platform::DirReader& child = *m_readers[depth + 1];
+    if (!child.OpenAt(*m_readers[depth], entry.name))
+        return;
+    // A link may lead back to a folder the walk is inside of; entering it would never end.
+    platform::FileIdentity identity;
+    if (m_bLoopCheck && (!child.GetIdentity(identity) || IsAncestor(identity))) {
+        child.Close();
+        return;
+    }
+    const std::size_t parentLength = m_strPath.size();
+    m_strPath.push_back(kPathSep);
+    m_strPath.append(NameUtf16(entry));
+    m_ancestors.push_back(identity);
+    WalkFolder(depth + 1);
+    m_ancestors.pop_back();
+    m_strPath.resize(parentLength);
+    child.Close();
+}
+
+bool QvFindWalk::IsAncestor(const platform::FileIdentity& identity) const {
+    return std::find(m_ancestors.begin(), m_ancestors.end(), identity) != m_ancestors.end();
+}
+
+const std::u16string& QvFindWalk::NameUtf16(const platform::DirEntry& entry) {
+    if (m_pNameOf != entry.name) {
+        m_strName.clear();
+        AppendUtf8AsUtf16(m_strName, entry.name, entry.length);
+        m_pNameOf = entry.name;
+    }
+    return m_strName;
+}
+
+void QvFindWalk::AddResult(QvStringArray& list, const platform::DirEntry& entry) {
+    // The path keeps the name as the file system gives it, trailing blanks included, so it
+    // names the file that was matched.
+    m_strHit.assign(m_strPath);
+    m_strHit.push_back(kPathSep);
+    m_strHit.append(NameUtf16(entry));
+    list.Add(QvString(std::u16string_view(m_strHit)));
+}
+
+void QvFindWalk::Notify() {
+    if (m_pSink != nullptr)
+        m_pSink->onFindCount(m_arrFileResult.GetCount(), m_arrDirResult.GetCount());
+}
+
+}  // namespace qv

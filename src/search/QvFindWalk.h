@@ -1,0 +1,63 @@
+// One run of the search: the depth-first walk of a folder tree with the three filter kinds.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/QvStringArray.h"
+#include "platform/DirReader.h"
+#include "search/IQvFileMngEventDelegate.h"
+#include "search/QvFileRule.h"
+
+namespace qv {
+
+class QvFindWalk {
+public:
+    QvFindWalk(const QvStringArray& arrNameFilter, const QvStringArray& arrExtFilter,
+               const QvStringArray& arrDirFilter, QvStringArray& arrFileResult,
+               QvStringArray& arrDirResult, IQvFileMngEventDelegate* pSink, bool bIncludeSub);
+    QvFindWalk(const QvFindWalk&) = delete;
+    QvFindWalk& operator=(const QvFindWalk&) = delete;
+
+    // Walks the folder; a folder that cannot be listed contributes nothing.
+    void Run(const QvString& strPath);
+
+    // The check that keeps links from leading the walk in circles; off only to measure it.
+    void SetLoopCheck(bool bOn) { m_bLoopCheck = bOn; }
+
+private:
+    void WalkFolder(std::size_t depth);
+    void VisitEntry(std::size_t depth, const platform::DirEntry& entry);
+    void EnterFolder(std::size_t depth, const platform::DirEntry& entry);
+    bool IsAncestor(const platform::FileIdentity& identity) const;
+    // Matching on the name's bytes gives the UTF-16 answers except where a removal could
+    // join stray bytes into a character; such names are matched in UTF-16.
+    bool MatchesAsBytes(const char* name, std::size_t length) const;
+    template <typename Ch>
+    void ApplyRules(std::basic_string_view<Ch> trimmed, const QvFilterSet<Ch>& filters,
+                    std::basic_string<Ch>& stem, bool bFolder, const platform::DirEntry& entry);
+    void AddResult(QvStringArray& list, const platform::DirEntry& entry);
+    void Notify();
+    const std::u16string& NameUtf16(const platform::DirEntry& entry);
+
+    QvFilterSet<char> m_bytes;
+    QvFilterSet<char16_t> m_units;
+    bool m_bBytesAllowed = true;
+    QvStringArray& m_arrFileResult;
+    QvStringArray& m_arrDirResult;
+    IQvFileMngEventDelegate* m_pSink;
+    bool m_bIncludeSub;
+    bool m_bLoopCheck = true;
+
+    std::u16string m_strPath;  // the folder being listed
+    std::u16string m_strName;  // UTF-16 form of the current entry's name
+    const char* m_pNameOf = nullptr;
+    std::u16string m_strHit;
+    std::string m_stemBytes;
+    std::u16string m_stemUnits;
+    std::vector<std::unique_ptr<platform::DirReader>> m_readers;  // one per depth, reused
+    std::vector<platform::FileIdentity> m_ancestors;
+};
+
+}  // namespace qv
