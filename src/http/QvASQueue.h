@@ -56,17 +56,20 @@ private:
             T item{};
             {
                 CQvAutoCriticalLock lock(m_pLock);
-                if (!m_bRunning) break;
+                if (!m_bRunning)
+                    break;
                 fnWork = m_fnWork;
                 item = m_item;
             }
-            if (fnWork) fnWork(item);
+            if (fnWork)
+                fnWork(item);
             CQvAutoCriticalLock lock(m_pLock);
             m_bBusy = false;
             m_evWork.Reset();
             m_pDoneEvents->Set(m_nDoneIdx);
             // A stop that came during the item was signalled before the reset above.
-            if (!m_bRunning) return;
+            if (!m_bRunning)
+                return;
         }
         CQvAutoCriticalLock lock(m_pLock);
         m_bBusy = false;

@@ -304,7 +304,14 @@ bool QvHttpExchange::FinishResponse(Attempt& attempt, const std::string& strVerb
     if (attempt.bAllocFailed)
         return false;
     ReportProgress();
-    m_bLastWasShort = m_bLastHadLength && m_nBytesReceived < m_nContentLength;
+    // Completeness is judged by the response's real Content-Length header as curl read it,
+    // not by the first pattern match, which may sit inside another header's name.
+    curl_off_t nOwnLength = -1;
+    curl_easy_getinfo(static_cast<CURL*>(m_pSession.get()), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
+                      &nOwnLength);
+    m_bLastHadLength = nOwnLength >= 0;
+    m_bLastWasShort = m_bLastHadLength && static_cast<curl_off_t>(m_nBytesReceived) < nOwnLength;
+    m_nLastOwnLength = m_bLastHadLength ? static_cast<std::uint64_t>(nOwnLength) : 0;
     m_strResponseText = qvhttp::DecodeBody(m_arrResponse.data(), m_nBytesReceived, m_strCharset);
     return !(strVerb == "GET" && qvhttp::IsCutOffHtml(m_strResponseText));
 }

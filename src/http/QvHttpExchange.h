@@ -47,8 +47,9 @@ public:
     const QvString& GetCharset() const { return m_strCharset; }
     // The most recent Content-Length seen by this exchange; it may be an earlier response's.
     std::uint64_t GetContentLength() const { return m_nContentLength; }
-    // True when the last response carried a Content-Length of its own.
+    // True when the last response carried a Content-Length of its own, and its value.
     bool LastResponseHadLength() const { return m_bLastHadLength; }
+    std::uint64_t GetLastOwnLength() const { return m_nLastOwnLength; }
     const unsigned char* GetResponseBytes() const { return m_arrResponse.data(); }
     unsigned GetBytesReceived() const { return m_nBytesReceived; }
     // True when the body of the last response ended before its own Content-Length.
@@ -84,6 +85,7 @@ private:
     QvHttpWorkItem* m_pOwner;
     std::uint64_t m_nContentLength = 0;
     bool m_bLastHadLength = false;
+    std::uint64_t m_nLastOwnLength = 0;
     bool m_bLastWasShort = false;
     std::vector<unsigned char> m_arrBody;
     QvString m_strHeaders;

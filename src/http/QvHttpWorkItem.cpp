@@ -184,7 +184,7 @@ void QvHttpWorkItem::RunFileGet(const QvString& strHeader) {
     std::size_t nLen = m_pExchange->GetBytesReceived();
     if (m_pExchange->LastResponseHadLength()) {
         nLen = static_cast<std::size_t>(
-            std::min<std::uint64_t>(nLen, m_pExchange->GetContentLength()));
+            std::min<std::uint64_t>(nLen, m_pExchange->GetLastOwnLength()));
     }
     const unsigned char* pBytes = m_pExchange->GetResponseBytes();
     m_arrRecvData.assign(pBytes, pBytes + nLen);

@@ -34,11 +34,13 @@ public:
             res.set_content("ready", "text/plain");
         });
         m_nPort = m_server.bind_to_any_port("127.0.0.1");
-        if (m_nPort <= 0) throw std::runtime_error("bind");
+        if (m_nPort <= 0)
+            throw std::runtime_error("bind");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         httplib::Client probe("127.0.0.1", m_nPort);
         probe.set_connection_timeout(5);
-        if (!probe.Get("/__ready")) throw std::runtime_error("server did not start");
+        if (!probe.Get("/__ready"))
+            throw std::runtime_error("server did not start");
     }
 
     int Port() const { return m_nPort; }

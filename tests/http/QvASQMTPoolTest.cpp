@@ -39,7 +39,9 @@ public:
         m_open.insert({nItem, true});
         m_cv.notify_all();
     }
-    bool WaitStarted(int nItem) { return WaitFor([&] { return m_threads.count(nItem) > 0; }); }
+    bool WaitStarted(int nItem) {
+        return WaitFor([&] { return m_threads.count(nItem) > 0; });
+    }
     bool WaitFinished(int nItem) {
         return WaitFor([&] { return IndexOf(nItem, false) >= 0; });
     }
@@ -60,7 +62,8 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         std::vector<int> order;
         for (const auto& entry : m_log) {
-            if (entry.bStart) order.push_back(entry.nItem);
+            if (entry.bStart)
+                order.push_back(entry.nItem);
         }
         return order;
     }
@@ -77,7 +80,8 @@ private:
     }
     int IndexOf(int nItem, bool bStart) const {
         for (std::size_t i = 0; i < m_log.size(); ++i) {
-            if (m_log[i].nItem == nItem && m_log[i].bStart == bStart) return static_cast<int>(i);
+            if (m_log[i].nItem == nItem && m_log[i].bStart == bStart)
+                return static_cast<int>(i);
         }
         return -1;
     }
@@ -94,12 +98,16 @@ TEST(QvASQMTPoolTest, FifthItemWaitsForTheFirstWorkerToFinish) {
     Recorder recorder(5);
     QvASQMTPool<int> pool([&](int n) { return recorder.Run(n); });
     EXPECT_EQ(pool.GetWorkerCount(), 4);
-    for (int i = 0; i < 4; ++i) pool.Push(i);
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(recorder.WaitStarted(i));
+    for (int i = 0; i < 4; ++i)
+        pool.Push(i);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(recorder.WaitStarted(i));
     std::vector<std::thread::id> threads;
-    for (int i = 0; i < 4; ++i) threads.push_back(recorder.ThreadOf(i));
+    for (int i = 0; i < 4; ++i)
+        threads.push_back(recorder.ThreadOf(i));
     for (int i = 0; i < 4; ++i) {
-        for (int j = i + 1; j < 4; ++j) EXPECT_NE(threads[i], threads[j]);
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_NE(threads[i], threads[j]);
     }
 
     pool.Push(4);
@@ -111,16 +119,21 @@ TEST(QvASQMTPoolTest, FifthItemWaitsForTheFirstWorkerToFinish) {
     EXPECT_EQ(recorder.ThreadOf(4), threads[2]);
     EXPECT_GT(recorder.Position(4, true), recorder.Position(2, false));
 
-    for (int i : {0, 1, 3, 4}) recorder.Open(i);
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(recorder.WaitFinished(i));
+    for (int i : {0, 1, 3, 4})
+        recorder.Open(i);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(recorder.WaitFinished(i));
 }
 
 TEST(QvASQMTPoolTest, PendingItemsLeaveTheQueueInTheOrderTheyEntered) {
     Recorder recorder(4);
     QvASQMTPool<int> pool([&](int n) { return recorder.Run(n); });
-    for (int i = 0; i < 4; ++i) pool.Push(i);
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(recorder.WaitStarted(i));
-    for (int i = 4; i < 12; ++i) pool.Push(i);
+    for (int i = 0; i < 4; ++i)
+        pool.Push(i);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(recorder.WaitStarted(i));
+    for (int i = 4; i < 12; ++i)
+        pool.Push(i);
 
     // One free worker takes the waiting items one after another.
     recorder.Open(1);
@@ -129,21 +142,26 @@ TEST(QvASQMTPoolTest, PendingItemsLeaveTheQueueInTheOrderTheyEntered) {
     ASSERT_EQ(order.size(), 12u);
     EXPECT_EQ(std::vector<int>(order.begin() + 4, order.end()),
               (std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11}));
-    for (int i = 4; i < 12; ++i) EXPECT_EQ(recorder.ThreadOf(i), recorder.ThreadOf(1));
-    for (int i : {0, 2, 3}) recorder.Open(i);
+    for (int i = 4; i < 12; ++i)
+        EXPECT_EQ(recorder.ThreadOf(i), recorder.ThreadOf(1));
+    for (int i : {0, 2, 3})
+        recorder.Open(i);
 }
 
 TEST(QvASQMTPoolTest, AnIdleWorkerTakesAnItemAtOnce) {
     Recorder recorder(4);
     QvASQMTPool<int> pool([&](int n) { return recorder.Run(n); });
-    for (int i = 0; i < 4; ++i) pool.Push(i);
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(recorder.WaitStarted(i));
+    for (int i = 0; i < 4; ++i)
+        pool.Push(i);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(recorder.WaitStarted(i));
     recorder.Open(3);
     ASSERT_TRUE(recorder.WaitFinished(3));
     pool.Push(100);
     ASSERT_TRUE(recorder.WaitFinished(100));
     EXPECT_EQ(recorder.ThreadOf(100), recorder.ThreadOf(3));
-    for (int i : {0, 1, 2}) recorder.Open(i);
+    for (int i : {0, 1, 2})
+        recorder.Open(i);
 }
 
 TEST(QvASQMTPoolTest, ManyItemsFromManyThreadsEachRunOnce) {
@@ -165,14 +183,18 @@ TEST(QvASQMTPoolTest, ManyItemsFromManyThreadsEachRunOnce) {
         std::vector<std::thread> submitters;
         for (int t = 0; t < kThreads; ++t) {
             submitters.emplace_back([&pool, t] {
-                for (int i = 0; i < kPerThread; ++i) pool.Push(t * kPerThread + i);
+                for (int i = 0; i < kPerThread; ++i)
+                    pool.Push(t * kPerThread + i);
             });
         }
-        for (auto& thread : submitters) thread.join();
+        for (auto& thread : submitters)
+            thread.join();
         std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(cv.wait_for(lock, kLimit, [&] { return nDone.load() == kThreads * kPerThread; }));
+        ASSERT_TRUE(
+            cv.wait_for(lock, kLimit, [&] { return nDone.load() == kThreads * kPerThread; }));
     }
-    for (const auto& count : runs) EXPECT_EQ(count.load(), 1);
+    for (const auto& count : runs)
+        EXPECT_EQ(count.load(), 1);
 }
 
 TEST(QvASQMTPoolTest, DestructionWaitsForTheRunningItemAndEndsIdleWorkers) {

@@ -17,7 +17,8 @@ namespace {
 
 int BindLoopback(int& nPort) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw std::runtime_error("socket");
+    if (fd < 0)
+        throw std::runtime_error("socket");
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -37,7 +38,8 @@ std::size_t ContentLengthOf(const std::string& strHead) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const std::size_t at = lower.find("\r\ncontent-length:");
-    if (at == std::string::npos) return 0;
+    if (at == std::string::npos)
+        return 0;
     return static_cast<std::size_t>(std::strtoul(lower.c_str() + at + 17, nullptr, 10));
 }
 
@@ -87,7 +89,8 @@ std::string RawLoopbackServer::ReadRequest(int fd) {
     char chunk[4096];
     while (strRequest.size() < nWanted) {
         const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         strRequest.append(chunk, static_cast<std::size_t>(n));
         const std::size_t headEnd = strRequest.find("\r\n\r\n");
         if (nWanted == std::string::npos && headEnd != std::string::npos) {
@@ -102,7 +105,8 @@ void RawLoopbackServer::Serve() {
         const int fd = ::accept4(m_nListenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_bStopping) return;
+            if (m_bStopping)
+                return;
             continue;
         }
         const std::string strRequest = ReadRequest(fd);
@@ -114,9 +118,10 @@ void RawLoopbackServer::Serve() {
         m_cv.notify_all();
         std::size_t nSent = 0;
         while (nSent < strResponse.size()) {
-            const ssize_t n = ::send(fd, strResponse.data() + nSent, strResponse.size() - nSent,
-                                     MSG_NOSIGNAL);
-            if (n <= 0) break;
+            const ssize_t n =
+                ::send(fd, strResponse.data() + nSent, strResponse.size() - nSent, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
             nSent += static_cast<std::size_t>(n);
         }
         ::shutdown(fd, SHUT_WR);
