@@ -1,0 +1,358 @@
+#include "http/QvHttpClient.h"
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+
+#include "foundation/QvUtf.h"
+#include "http/CallbackCollector.h"
+#include "http/LoopbackHttpServer.h"
+#include "http/RawLoopbackServer.h"
+#include "http/ScopedEnv.h"
+
+namespace {
+
+using qvtest::CallbackCollector;
+using qvtest::RawLoopbackServer;
+
+std::string Reply(const std::string& strBody, const std::string& strHeaders = "") {
+    return "HTTP/1.1 200 OK\r\n" + strHeaders +
+           "Content-Length: " + std::to_string(strBody.size()) + "\r\nConnection: close\r\n\r\n" +
+           strBody;
+}
+
+QvString Q(const std::string& strUtf8) {
+    return QvString(strUtf8.c_str(), -1);
+}
+std::u16string U(const std::string& strUtf8) {
+    return qv::Utf8ToUtf16(strUtf8);
+}
+
+QvHttpFormData Form(std::initializer_list<std::tuple<const char16_t*, int, std::string>> entries) {
+    QvHttpFormData form;
+    for (const auto& [szName, nKind, strValue] : entries) {
+        QvMap<int, QvString>* pValues = form.Find(QvString(szName));
+        if (pValues == nullptr) {
+            form.SetAt(QvString(szName), QvMap<int, QvString>());
+            pValues = form.Find(QvString(szName));
+        }
+        pValues->SetAt(nKind, Q(strValue));
+    }
+    return form;
+}
+
+QvArray<QvString> Paths(std::initializer_list<const char16_t*> paths) {
+    QvArray<QvString> arr;
+    for (const char16_t* szPath : paths)
+        arr.Add(QvString(szPath));
+    return arr;
+}
+
+// The boundary named by a captured request's content type header.
+std::string BoundaryOf(const std::string& strRequest) {
+    const std::size_t at = strRequest.find("boundary=");
+    return at == std::string::npos ? std::string() : strRequest.substr(at + 9, 16);
+}
+
+class QvHttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_env.ClearProxies();
+        m_pClient = std::make_unique<QvHttpClient>();
+    }
+    int Post(int nSession, const char16_t* szPath, const QvHttpFormData& form,
+             CallbackCollector& collector, const QvString& strTag = QvString(u"")) {
+        return m_pClient->PostFormRequest(nSession, QvString(szPath), QvString(u""), form, strTag,
+                                          &CallbackCollector::Callback, &collector);
+    }
+    int Download(int nSession, const QvArray<QvString>& arrPaths, CallbackCollector& collector) {
+        return m_pClient->GetFileDownload(nSession, arrPaths, QvString(u""), QvString(u""),
+                                          &CallbackCollector::Callback, &collector);
+    }
+
+    qvtest::ScopedEnv m_env;
+    std::unique_ptr<QvHttpClient> m_pClient;
+};
+
+TEST_F(QvHttpClientTest, AFormPostArrivesByteForByteAndItsReplyIsDecoded) {
+    const std::string strReply = "{\"msgcode\":\"0000\",\"msg\":\"\xEC\xB5\x9C\xEC\x8B\xA0\"}";
+    RawLoopbackServer server([&](const std::string&) {
+        return Reply(strReply, "Content-Type: application/json; charset=utf-8\r\n");
+    });
+    ASSERT_EQ(m_pClient->AddSession(1, Q(server.BaseUrl())), 1);
+    const std::string strInput = "{\"appname\":\"\xED\x8A\xB8\xEB\xA1\xA4\",\"ver\":\"1.0\"}";
+    CallbackCollector collector(CallbackCollector::Data::Text);
+    ASSERT_EQ(Post(1, u"appversion", Form({{u"input", 1, strInput}, {u"cmd", 0, "appverchk"}}),
+                   collector),
+              0);
+    ASSERT_TRUE(collector.WaitFinals(1));
+
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const std::string strRequest = server.Requests()[0];
+    const std::string b = BoundaryOf(strRequest);
+    ASSERT_EQ(b.size(), 16u);
+    for (const char c : b)
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << b;
+    const std::string strBody = "--" + b +
+                                "\r\nContent-Disposition: form-data; name=\"cmd\"\r\n\r\n"
+                                "appverchk\r\n--" +
+                                b + "\r\nContent-Disposition: form-data; name=\"input\"\r\n\r\n" +
+                                strInput + "\r\n--" + b + "--\r\n";
+    const std::string strExpected =
+        "POST /appversion HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
+        "\r\nUser-Agent: QvHttpClient\r\nContent-Type: multipart/form-data; boundary=" + b +
+        "\r\nContent-Length: " + std::to_string(strBody.size()) + "\r\n\r\n" + strBody;
+    EXPECT_EQ(strRequest, strExpected);
+
+    const auto finals = collector.Finals();
+    EXPECT_EQ(finals[0].nReqType, 1);
+    EXPECT_EQ(finals[0].nDataType, 4);
+    EXPECT_EQ(finals[0].strText, U(strReply));
+    EXPECT_EQ(finals[0].nRecvLen, static_cast<int>(U(strReply).size()));
+    EXPECT_EQ(finals[0].strReqInfo,
+              U("{\"reqidx\":0,\"baseurl\":\"" + server.BaseUrl() +
+                "/appversion\",\"headinfo\":\"\",\"httpconhead\":\"\",\"reqtype\":\"POST\","
+                "\"datatype\":\"\",\"onlyreturn\":\"\"}"));
+}
+
+TEST_F(QvHttpClientTest, FormBodiesFollowNameAndKindOrder) {
+    struct Case {
+        const char* szName;
+        QvHttpFormData form;
+        std::string (*expected)(const std::string& b);
+    } cases[] = {
+        {"no fields", Form({}), [](const std::string& b) { return "\r\n--" + b + "--\r\n"; }},
+        {"two kinds of one name, an unused kind, names out of order",
+         Form({{u"b", 1, "json"}, {u"b", 7, "never"}, {u"b", 0, "word"}, {u"a", 0, ""}}),
+         [](const std::string& b) {
+             const std::string d = "Content-Disposition: form-data; name=";
+             return "--" + b + "\r\n" + d + "\"a\"\r\n\r\n\r\n--" + b + "\r\n" + d +
+                    "\"b\"\r\n\r\nword\r\n--" + b + "\r\n" + d + "\"b\"\r\n\r\njson\r\n--" + b +
+                    "--\r\n";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        RawLoopbackServer server([](const std::string&) { return Reply("ok"); });
+        ASSERT_EQ(m_pClient->AddSession(1, Q(server.BaseUrl())), 1);
+        CallbackCollector collector(CallbackCollector::Data::Text);
+        ASSERT_GE(Post(1, u"", c.form, collector), 0);
+        ASSERT_TRUE(collector.WaitFinals(1));
+        const std::string strRequest = server.Requests().at(0);
+        // An empty path sends the request to the base URL itself.
+        EXPECT_EQ(strRequest.rfind("POST / HTTP/1.1\r\n", 0), 0u);
+        EXPECT_NE(
+            collector.Finals()[0].strReqInfo.find(U("\"baseurl\":\"" + server.BaseUrl() + "\"")),
+            std::u16string::npos);
+        const std::string strBody = strRequest.substr(strRequest.find("\r\n\r\n") + 4);
+        EXPECT_EQ(strBody, c.expected(BoundaryOf(strRequest)));
+        EXPECT_NE(strRequest.find("Content-Length: " + std::to_string(strBody.size()) + "\r\n"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(QvHttpClientTest, TheDescriptorStaysValidJsonForAnyTag) {
+    RawLoopbackServer server([](const std::string&) { return Reply("ok"); });
+    ASSERT_EQ(m_pClient->AddSession(1, Q(server.BaseUrl())), 1);
+    CallbackCollector collector(CallbackCollector::Data::Text);
+    const QvString strTag(u"say \"hi\"\\\n\u00E9");
+    ASSERT_EQ(Post(1, u"x", Form({}), collector, strTag), 0);
+    ASSERT_TRUE(collector.WaitFinals(1));
+    Json::Value doc;
+    Json::Reader reader;
+    ASSERT_TRUE(reader.parse(qv::Utf16ToUtf8(collector.Finals()[0].strReqInfo), doc));
+    EXPECT_EQ(doc["reqidx"].asInt(), 0);
+    EXPECT_EQ(doc["onlyreturn"].asString(), strTag.ToUtf8String());
+    EXPECT_EQ(doc["baseurl"].asString(), server.BaseUrl() + "/x");
+}
+
+TEST_F(QvHttpClientTest, ADownloadReportsProgressOnlyWhenTheServerSendsALength) {
+    std::string strFile(300000, '\0');
+    for (std::size_t i = 0; i < strFile.size(); ++i)
+        strFile[i] = static_cast<char>(i * 7 % 251);
+    qvtest::LoopbackHttpServer server;
+    server.Server().Get("/files/setup.bin", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(strFile, "application/octet-stream");
+    });
+    server.Server().Get("/files/chunked.bin", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [&](std::size_t, httplib::DataSink& sink) {
+                                             sink.write(strFile.data(), strFile.size());
+                                             sink.done();
+                                             return true;
+                                         });
+    });
+    server.Start();
+    ASSERT_EQ(m_pClient->AddSession(3, Q(server.BaseUrl())), 1);
+
+    struct Case {
+        const char16_t* szPath;
+        bool bProgress;
+    } cases[] = {{u"files/setup.bin", true}, {u"files/chunked.bin", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qv::Utf16ToUtf8(c.szPath));
+        CallbackCollector collector(CallbackCollector::Data::Bytes);
+        const int nIdx = Download(3, Paths({c.szPath}), collector);
+        ASSERT_GE(nIdx, 0);
+        ASSERT_TRUE(collector.WaitFinals(1));
+        const auto final = collector.Finals()[0];
+        EXPECT_EQ(final.nReqType, 0);
+        EXPECT_EQ(final.nDataType, 3);
+        EXPECT_EQ(final.strBytes, strFile);
+        EXPECT_NE(final.strReqInfo.find(u"\"reqtype\":\"GET\",\"datatype\":\"File\""),
+                  std::u16string::npos);
+
+        const auto progress = collector.Progress();
+        if (!c.bProgress) {
+            EXPECT_TRUE(progress.empty());
+            continue;
+        }
+        ASSERT_GE(progress.size(), 2u);
+        EXPECT_EQ(progress.front().nRecvLen, 0);
+        EXPECT_EQ(progress.back().nRecvLen, 100);
+        for (std::size_t i = 0; i < progress.size(); ++i) {
+            EXPECT_EQ(progress[i].nProgress, 1);
+            EXPECT_TRUE(progress[i].bRecvNull);
+            EXPECT_EQ(progress[i].strReqInfo, final.strReqInfo);
+            if (i > 0) {
+                EXPECT_GE(progress[i].nRecvLen, progress[i - 1].nRecvLen);
+            }
+        }
+    }
+}
+
+TEST_F(QvHttpClientTest, ABrokenDownloadDeliversAnErrorDocumentInsteadOfBytes) {
+    const std::u16string kNoResponse =
+        u"{\"lang\":\"kr\", \"msg\":\"Response Data Error!\", \"msgcode\":\"-994\", "
+        u"\"nextflag\":\"L\"}";
+    struct Case {
+        const char* szName;
+        std::string strResponse;
+        std::size_t nRequests;
+    } cases[] = {
+        {"body shorter than its Content-Length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0123456789", 1},
+        {"cut-off html page", Reply("<html><body>the rest never came"), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        RawLoopbackServer server([&](const std::string&) { return c.strResponse; });
+        ASSERT_EQ(m_pClient->AddSession(3, Q(server.BaseUrl())), 1);
+        CallbackCollector collector(CallbackCollector::Data::Text);
+        ASSERT_GE(Download(3, Paths({u"setup.exe"}), collector), 0);
+        ASSERT_TRUE(collector.WaitFinals(1));
+        EXPECT_EQ(collector.Finals()[0].strText, kNoResponse);
+        EXPECT_EQ(server.Requests().size(), c.nRequests);
+    }
+}
+
+TEST_F(QvHttpClientTest, AnUnreachableServerGivesTheNoResponseDocument) {
+    ASSERT_EQ(m_pClient->AddSession(
+                  1, Q("http://127.0.0.1:" + std::to_string(RawLoopbackServer::ClosedPort()))),
+              1);
+    CallbackCollector collector(CallbackCollector::Data::Text);
+    ASSERT_EQ(Post(1, u"appversion", Form({{u"cmd", 0, "appverchk"}}), collector), 0);
+    ASSERT_TRUE(collector.WaitFinals(1));
+    EXPECT_EQ(collector.Finals()[0].strText,
+              u"{\"lang\":\"kr\", \"msg\":\"Response Data Error!\", \"msgcode\":\"-994\", "
+              u"\"nextflag\":\"L\"}");
+}
+
+TEST_F(QvHttpClientTest, ARequestThatCannotBeSentDirectlyGoesThroughTheSystemProxy) {
+    RawLoopbackServer proxy([](const std::string&) { return Reply("{\"msgcode\":\"0000\"}"); });
+    m_env.Set("http_proxy", proxy.BaseUrl());
+    const std::string strBase =
+        "http://127.0.0.1:" + std::to_string(RawLoopbackServer::ClosedPort());
+    ASSERT_EQ(m_pClient->AddSession(1, Q(strBase)), 1);
+    CallbackCollector collector(CallbackCollector::Data::Text);
+    ASSERT_EQ(Post(1, u"appversion", Form({{u"cmd", 0, "appverchk"}}), collector), 0);
+    ASSERT_TRUE(collector.WaitFinals(1));
+    EXPECT_EQ(collector.Finals()[0].strText, u"{\"msgcode\":\"0000\"}");
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    EXPECT_EQ(proxy.Requests()[0].rfind("POST " + strBase + "/appversion HTTP/1.1\r\n", 0), 0u);
+}
+
+TEST_F(QvHttpClientTest, SessionsAndPathListsFollowTheirRules) {
+    RawLoopbackServer first([](const std::string&) { return Reply("first"); });
+    RawLoopbackServer second([](const std::string&) { return Reply("second"); });
+    CallbackCollector collector(CallbackCollector::Data::Text);
+
+    EXPECT_EQ(m_pClient->AddSession(5, QvString(u"")), -1);
+    EXPECT_EQ(Post(5, u"x", Form({}), collector), -1);
+    EXPECT_EQ(Download(5, Paths({u"x"}), collector), -1);
+    EXPECT_EQ(m_pClient->GetWorkItemCount(), 0);
+
+    ASSERT_EQ(m_pClient->AddSession(1, Q(first.BaseUrl())), 1);
+    ASSERT_EQ(m_pClient->AddSession(1, Q(second.BaseUrl())), 1);
+    ASSERT_EQ(Post(1, u"x", Form({}), collector), 0);
+    ASSERT_TRUE(collector.WaitFinals(1));
+    EXPECT_EQ(collector.Finals()[0].strText, u"second");
+    EXPECT_TRUE(first.Requests().empty());
+
+    EXPECT_EQ(Download(1, Paths({}), collector), -1);
+    // An empty path still takes (and frees) a work item, so the next new index moves on.
+    EXPECT_EQ(Download(1, Paths({u""}), collector), -1);
+    EXPECT_EQ(Download(1, Paths({u"", u"file.txt", u""}), collector), 3);
+    ASSERT_TRUE(collector.WaitFinals(2));
+    EXPECT_EQ(second.Requests().size(), 2u);
+    EXPECT_EQ(second.Requests()[1].rfind("GET /file.txt HTTP/1.1\r\n", 0), 0u);
+    EXPECT_EQ(m_pClient->GetWorkItemCount(), 5);
+}
+
+TEST_F(QvHttpClientTest, ARequestWithoutUserDataRunsButReportsNothing) {
+    RawLoopbackServer server([](const std::string&) { return Reply("ok"); });
+    ASSERT_EQ(m_pClient->AddSession(1, Q(server.BaseUrl())), 1);
+    CallbackCollector collector(CallbackCollector::Data::Text);
+    ASSERT_EQ(m_pClient->PostFormRequest(1, QvString(u"silent"), QvString(u""), Form({}),
+                                         QvString(u""), &CallbackCollector::Callback, nullptr),
+              0);
+    ASSERT_TRUE(server.WaitForRequests(1, std::chrono::seconds(20)));
+    // The next request on another item reports; by then the silent one has been served.
+    ASSERT_EQ(Post(1, u"loud", Form({}), collector), 1);
+    ASSERT_TRUE(collector.WaitFinals(1));
+    EXPECT_EQ(collector.Finals().size(), 1u);
+    EXPECT_NE(collector.Finals()[0].strReqInfo.find(u"\"reqidx\":1"), std::u16string::npos);
+}
+
+// The version check's shape: a reply handler on a worker submits the download.
+struct Chain {
+    QvHttpClient* pClient = nullptr;
+    CallbackCollector collector{CallbackCollector::Data::Text};
+    std::atomic<int> nDownloadIdx{-2};
+
+    static void Callback(void* pUserData, int nReqType, int nDataType, const char16_t* szReqInfo,
+                         int nReqInfoLen, int nProgress, const unsigned char* pSendData,
+                         int nSendLen, const void* pRecvData, int nRecvLen) {
+        auto* pSelf = static_cast<Chain*>(pUserData);
+        if (nProgress == 0 && nDataType == 4) {
+            QvArray<QvString> arrPaths;
+            arrPaths.Add(QvString(u"installer.bin"));
+            pSelf->nDownloadIdx = pSelf->pClient->GetFileDownload(
+                1, arrPaths, QvString(u""), QvString(u""), &Chain::Callback, pSelf);
+        }
+        CallbackCollector::Callback(&pSelf->collector, nReqType, nDataType, szReqInfo, nReqInfoLen,
+                                    nProgress, pSendData, nSendLen, pRecvData,
+                                    nProgress == 0 && nDataType == 3 ? 0 : nRecvLen);
+    }
+};
+
+TEST_F(QvHttpClientTest, ACallbackCanSubmitTheNextRequestFromItsWorker) {
+    RawLoopbackServer server([](const std::string&) { return Reply("payload"); });
+    ASSERT_EQ(m_pClient->AddSession(1, Q(server.BaseUrl())), 1);
+    Chain chain;
+    chain.pClient = m_pClient.get();
+    ASSERT_EQ(m_pClient->PostFormRequest(1, QvString(u"appversion"), QvString(u""), Form({}),
+                                         QvString(u""), &Chain::Callback, &chain),
+              0);
+    ASSERT_TRUE(chain.collector.WaitFinals(2));
+    EXPECT_EQ(chain.nDownloadIdx.load(), 1);
+    const auto finals = chain.collector.Finals();
+    EXPECT_EQ(finals[0].nDataType, 4);
+    EXPECT_EQ(finals[1].nDataType, 3);
+    for (const auto& event : finals)
+        EXPECT_NE(event.thread, std::this_thread::get_id());
+}
+
+}  // namespace
