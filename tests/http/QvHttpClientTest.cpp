@@ -291,11 +291,13 @@ TEST_F(QvHttpClientTest, SessionsAndPathListsFollowTheirRules) {
     EXPECT_EQ(collector.Finals()[0].strText, u"second");
     EXPECT_TRUE(first.Requests().empty());
 
-    EXPECT_EQ(Download(1, Paths({}), collector), -1);
+    CallbackCollector files(CallbackCollector::Data::Bytes);
+    EXPECT_EQ(Download(1, Paths({}), files), -1);
     // An empty path still takes (and frees) a work item, so the next new index moves on.
-    EXPECT_EQ(Download(1, Paths({u""}), collector), -1);
-    EXPECT_EQ(Download(1, Paths({u"", u"file.txt", u""}), collector), 3);
-    ASSERT_TRUE(collector.WaitFinals(2));
+    EXPECT_EQ(Download(1, Paths({u""}), files), -1);
+    EXPECT_EQ(Download(1, Paths({u"", u"file.txt", u""}), files), 3);
+    ASSERT_TRUE(files.WaitFinals(1));
+    EXPECT_EQ(files.Finals()[0].strBytes, "second");
     EXPECT_EQ(second.Requests().size(), 2u);
     EXPECT_EQ(second.Requests()[1].rfind("GET /file.txt HTTP/1.1\r\n", 0), 0u);
     EXPECT_EQ(m_pClient->GetWorkItemCount(), 5);
