@@ -140,6 +140,18 @@ void CQvRichEditWrapper::InsertText(const QString& strText, int nPosition,
         cursor.setPosition(std::min(nPosition, pDocument->characterCount() - 1));
     }
     cursor.insertText(strText, format);
+
+    // The caret goes where the text ended, as in a rich edit; a multi-line label scrolls it
+    // into view, while a single line has no horizontal scrolling and keeps its beginning.
+    if (m_bMultiLine) {
+        QTextCursor caret(pDocument);
+        caret.setPosition(cursor.position());
+        m_pInner->setTextCursor(caret);
+        m_pInner->ensureCursorVisible();
+    } else {
+        m_pInner->moveCursor(QTextCursor::Start);
+        m_pInner->horizontalScrollBar()->setValue(0);
+    }
     PlaceInner();
 }
 

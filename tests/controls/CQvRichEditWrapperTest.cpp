@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -195,8 +197,23 @@ TEST_F(CQvRichEditWrapperTest, WithoutEllipsisLongTextKeepsTheFullChild) {
     m_label.setGeometry(10, 10, 60, 20);
     m_label.Init(false, QStringLiteral("MS Shell Dlg"), 12, kBack);
     m_label.SetMarkupText(Text(u"a text much wider than sixty pixels<META:>"), 0);
+    m_label.SetMarkupText(Text(u" and more<META:>"), -1);
     EXPECT_FALSE(m_label.IsOverflow());
     EXPECT_EQ(m_label.Inner()->geometry(), m_label.InnerRect());
+}
+
+TEST(CQvRichEditWrapperShowTest, SingleLineShowsItsBeginning) {
+    QWidget dialog;
+    CQvRichEditWrapper label(&dialog, 1030);
+    label.setGeometry(0, 0, 80, 20);
+    label.Init(false, QStringLiteral("MS Shell Dlg"), 12, kBack);
+    label.SetEllipsis(true);
+    label.SetMarkupText(QvString(u"a text much wider than eighty pixels<META:>"), -1);
+    label.SetMarkupText(QvString(u" and more<META:>"), -1);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label.Inner()->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(CQvRichEditWrapperTest, ResizeMovesTheChild) {

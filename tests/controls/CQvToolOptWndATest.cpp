@@ -160,6 +160,21 @@ TEST_F(CQvToolOptWndATest, CreationBuildsTheListAndTheFourButtons) {
     EXPECT_THAT(result.getMemberNames(), ElementsAre("id", "items"));
 }
 
+TEST_F(CQvToolOptWndATest, PaintsAOnePixelWhiteRoundedBorder) {
+    CQvToolOptWndA* pPopup = Open(Params({"a"}));
+    const QImage image = qvtest::Render(pPopup);
+    const QColor white(255, 255, 255);
+    const QColor dark(43, 43, 43);
+    EXPECT_EQ(image.pixelColor(0, 140), white);
+    EXPECT_EQ(image.pixelColor(199, 140), white);
+    EXPECT_EQ(image.pixelColor(100, 149), white);
+    // The list reaches over the top edge between its own left and right edges.
+    EXPECT_EQ(image.pixelColor(197, 0), white);
+    EXPECT_EQ(image.pixelColor(1, 140), dark);
+    EXPECT_EQ(image.pixelColor(150, 135), dark);
+    EXPECT_NE(image.pixelColor(0, 0), white);
+}
+
 TEST_F(CQvToolOptWndATest, ResultIsSentOnceWhateverClosesThePopup) {
     struct Case {
         const char* szName;
