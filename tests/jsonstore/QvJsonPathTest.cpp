@@ -34,7 +34,10 @@ TEST(QvJsonPathTest, CutsSegmentsAndReadsOneIndexEach) {
         {u"items[99999999999]", {{"items", 2147483647}}},
         {u"[4]", {{"", 4}}},
         {u"]a[", {{"]a", -1}}},
-        {u"gr\u00F6\u00DFe[1]", {{"gr\xC3\xB6\xC3\x9F" "e", 1}}},
+        {u"gr\u00F6\u00DFe[1]",
+         {{"gr\xC3\xB6\xC3\x9F"
+           "e",
+           1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(QvString(c.path).ToUtf8String()));
