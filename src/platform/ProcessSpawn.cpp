@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <cerrno>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -70,7 +71,11 @@ int SpawnDetached(const std::vector<std::string>& args) {
     if (rc != 0)
         return rc;
     // Nobody waits for the program, yet it must not stay behind as a zombie.
-    std::thread([pid] { WaitForProcess(pid); }).detach();
+    try {
+        std::thread([pid] { WaitForProcess(pid); }).detach();
+    } catch (const std::system_error&) {
+        // Started all the same; only its exit status stays uncollected.
+    }
     return 0;
 }
 
