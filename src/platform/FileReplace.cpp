@@ -1,5 +1,7 @@
 #include "platform/FileReplace.h"
 
+#include "platform/SafeWrite.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,30 +10,6 @@
 #include <string>
 
 namespace qv::platform {
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-std::string TempNameBeside(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    return folder + "." + name.substr(0, 200) + ".qvsave-XXXXXX";
-}
-
-}  // namespace
-
 bool WriteFileReplacing(const char* path, std::string_view bytes, const char* backupPath) {
     if (path == nullptr || *path == '\0')
         return false;
@@ -39,7 +17,7 @@ bool WriteFileReplacing(const char* path, std::string_view bytes, const char* ba
     const bool bExists = ::stat(path, &old) == 0;
     if (bExists && !S_ISREG(old.st_mode))
         return false;
-    std::string temp = TempNameBeside(path);
+    std::string temp = TempPatternBeside(path, "qvsave");
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
