@@ -54,7 +54,7 @@ double QvFormatArg::AsDouble() const {
 
 namespace {
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -82,7 +82,7 @@ void Pad(std::u16string& out, int n, char16_t fill) {
 }
 
 // Places body (with its sign or prefix) inside the field width.
-void EmitField(std::u16string& out, const Spec& s, std::u16string_view prefix,
+void EmitField(std::u16string& out, const Conversion& s, std::u16string_view prefix,
                std::u16string_view body, bool zeroAllowed) {
     const int len = static_cast<int>(prefix.size() + body.size());
     const int fill = s.width > len ? s.width - len : 0;
@@ -101,7 +101,7 @@ void EmitField(std::u16string& out, const Spec& s, std::u16string_view prefix,
     }
 }
 
-void EmitInteger(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
+void EmitInteger(std::u16string& out, const Conversion& s, const QvFormatArg* arg) {
     const bool isSigned = s.conv == u'd' || s.conv == u'i';
     std::uint64_t magnitude = 0;
     bool negative = false;
@@ -139,29 +139,29 @@ void EmitInteger(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
     EmitField(out, s, prefix, body, s.precision < 0);
 }
 
-void EmitFloat(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
-    char spec[32];
+void EmitFloat(std::u16string& out, const Conversion& s, const QvFormatArg* arg) {
+    char pattern[32];
     int k = 0;
-    spec[k++] = '%';
+    pattern[k++] = '%';
     if (s.left)
-        spec[k++] = '-';
+        pattern[k++] = '-';
     if (s.plus)
-        spec[k++] = '+';
+        pattern[k++] = '+';
     if (s.space)
-        spec[k++] = ' ';
+        pattern[k++] = ' ';
     if (s.alt)
-        spec[k++] = '#';
+        pattern[k++] = '#';
     if (s.zero)
-        spec[k++] = '0';
-    spec[k++] = '*';
-    spec[k++] = '.';
-    spec[k++] = '*';
-    spec[k++] = static_cast<char>(s.conv);
-    spec[k] = '\0';
+        pattern[k++] = '0';
+    pattern[k++] = '*';
+    pattern[k++] = '.';
+    pattern[k++] = '*';
+    pattern[k++] = static_cast<char>(s.conv);
+    pattern[k] = '\0';
     const double v = arg != nullptr ? arg->AsDouble() : 0.0;
     const int precision = s.precision < 0 ? 6 : s.precision;
     char buf[512];
-    const int n = std::snprintf(buf, sizeof buf, spec, s.width, precision, v);
+    const int n = std::snprintf(buf, sizeof buf, pattern, s.width, precision, v);
     if (n < 0)
         return;
     if (static_cast<std::size_t>(n) < sizeof buf) {
@@ -169,14 +169,14 @@ void EmitFloat(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
         return;
     }
     std::string big(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec, s.width, precision, v);
+    std::snprintf(big.data(), big.size(), pattern, s.width, precision, v);
     out.append(big.begin(), big.begin() + n);
 }
 
-void EmitText(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
+void EmitText(std::u16string& out, const Conversion& s, const QvFormatArg* arg) {
     if (arg != nullptr && arg->GetKind() != QvFormatArg::Kind::Text &&
         arg->GetKind() != QvFormatArg::Kind::Pointer) {
-        Spec asNumber = s;
+        Conversion asNumber = s;
         asNumber.conv = arg->GetKind() == QvFormatArg::Kind::Double ? u'g' : u'd';
         if (asNumber.conv == u'g') {
             EmitFloat(out, asNumber, arg);
@@ -195,13 +195,13 @@ void EmitText(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
     EmitField(out, s, {}, view, false);
 }
 
-void EmitChar(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
+void EmitChar(std::u16string& out, const Conversion& s, const QvFormatArg* arg) {
     const char16_t unit = arg != nullptr ? static_cast<char16_t>(arg->AsUnsigned()) : u'\0';
     EmitField(out, s, {}, std::u16string_view(&unit, 1), false);
 }
 
-void EmitPointer(std::u16string& out, const Spec& s, const QvFormatArg* arg) {
-    Spec hex = s;
+void EmitPointer(std::u16string& out, const Conversion& s, const QvFormatArg* arg) {
+    Conversion hex = s;
     hex.conv = u'x';
     hex.alt = true;
     EmitInteger(out, hex, arg);
@@ -242,7 +242,7 @@ void SkipLengthModifier(std::u16string_view f, std::size_t& i) {
 }
 
 // Parses one conversion starting after '%'; returns false when the text is not one.
-bool ParseSpec(std::u16string_view f, std::size_t& i, ArgCursor& args, Spec& s) {
+bool ParseSpec(std::u16string_view f, std::size_t& i, ArgCursor& args, Conversion& s) {
     for (; i < f.size(); ++i) {
         const char16_t c = f[i];
         if (c == u'-') {
@@ -292,7 +292,7 @@ void FormatAppend(std::u16string& out, std::u16string_view f, const QvFormatArg*
         }
         out.append(f.substr(i, pct - i));
         std::size_t j = pct + 1;
-        Spec s;
+        Conversion s;
         if (j < f.size() && f[j] == u'%') {
             out.push_back(u'%');
             i = j + 1;

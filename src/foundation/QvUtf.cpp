@@ -68,22 +68,24 @@ void Decode(const char* bytes, std::size_t count, Sink&& put) {
     }
 }
 
-void PutCodePoint(std::string& out, char32_t cp) {
+// Writes the code point at p and returns the position after it.
+char* PutCodePoint(char* p, char32_t cp) {
     if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
+        *p++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *p++ = static_cast<char>(0xC0 | (cp >> 6));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *p++ = static_cast<char>(0xE0 | (cp >> 12));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *p++ = static_cast<char>(0xF0 | (cp >> 18));
+        *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+    return p;
 }
 
 bool IsHigh(char16_t u) {
@@ -96,8 +98,12 @@ bool IsLow(char16_t u) {
 }  // namespace
 
 void AppendUtf8AsUtf16(std::u16string& out, const char* bytes, std::size_t count) {
-    out.reserve(out.size() + count);
-    Decode(bytes, count, [&out](char16_t u) { out.push_back(u); });
+    // Never more units than bytes; write in place, then cut to what was written.
+    const std::size_t start = out.size();
+    out.resize(start + count);
+    char16_t* p = out.data() + start;
+    Decode(bytes, count, [&p](char16_t u) { *p++ = u; });
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::size_t Utf16LengthOfUtf8(const char* bytes, std::size_t count) {
@@ -111,23 +117,27 @@ void DecodeUtf8Into(char16_t* out, const char* bytes, std::size_t count) {
 }
 
 void AppendUtf16AsUtf8(std::string& out, const char16_t* units, std::size_t count) {
-    out.reserve(out.size() + count);
+    // At most three bytes a unit (a surrogate pair takes four bytes for two units).
+    const std::size_t start = out.size();
+    out.resize(start + 3 * count);
+    char* p = out.data() + start;
     for (std::size_t i = 0; i < count; ++i) {
         const char16_t u = units[i];
         if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
+            *p++ = static_cast<char>(u);
         } else if (IsHigh(u) && i + 1 < count && IsLow(units[i + 1])) {
             const char32_t cp = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            PutCodePoint(out, cp);
+            p = PutCodePoint(p, cp);
             ++i;
         } else if (u >= kEscapedByteBase + 0x80 && u <= kEscapedByteBase + 0xFF) {
-            out.push_back(static_cast<char>(u - kEscapedByteBase));
+            *p++ = static_cast<char>(u - kEscapedByteBase);
         } else if (IsHigh(u) || IsLow(u)) {
-            PutCodePoint(out, 0xFFFD);
+            p = PutCodePoint(p, 0xFFFD);
         } else {
-            PutCodePoint(out, u);
+            p = PutCodePoint(p, u);
         }
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 bool IsValidUtf8(const char* bytes, std::size_t count) {

@@ -114,7 +114,7 @@ void QvFindWalk::EnterFolder(std::size_t depth, const platform::DirEntry& entry)
         return;
     // A link may lead back to a folder the walk is inside of; entering it would never end.
     platform::FileIdentity identity;
-    if (!child.GetIdentity(identity) || IsAncestor(identity)) {
+    if (m_bLoopCheck && (!child.GetIdentity(identity) || IsAncestor(identity))) {
         child.Close();
         return;
     }

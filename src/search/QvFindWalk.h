@@ -23,6 +23,9 @@ public:
     // Walks the folder; a folder that cannot be listed contributes nothing.
     void Run(const QvString& strPath);
 
+    // The check that keeps links from leading the walk in circles; off only to measure it.
+    void SetLoopCheck(bool bOn) { m_bLoopCheck = bOn; }
+
 private:
     void WalkFolder(std::size_t depth);
     void VisitEntry(std::size_t depth, const platform::DirEntry& entry);
@@ -45,6 +48,7 @@ private:
     QvStringArray& m_arrDirResult;
     IQvFileMngEventDelegate* m_pSink;
     bool m_bIncludeSub;
+    bool m_bLoopCheck = true;
 
     std::u16string m_strPath;  // the folder being listed
     std::u16string m_strName;  // UTF-16 form of the current entry's name

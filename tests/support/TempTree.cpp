@@ -67,7 +67,7 @@ std::vector<std::string> TempTree::List() const {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(m_root, ec); !ec && it != fs::end(it);
          it.increment(ec)) {
-        std::string rel = fs::relative(it->path(), m_root).string();
+        std::string rel = it->path().lexically_relative(m_root).string();
         if (it->is_directory() && !it->is_symlink())
             rel += "/";
         out.push_back(rel);

@@ -1,0 +1,131 @@
+#include "SyntheticTree.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+namespace qvbench {
+namespace {
+
+const char* const kWords[] = {"report",
+                              "notes",
+                              "data",
+                              "main",
+                              "image",
+                              "backup",
+                              "r\xC3\xA9sum\xC3\xA9",
+                              "\xC3\x84rger",
+                              "\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF",
+                              "my file",
+                              "draft 2",
+                              "invoice",
+                              "photo",
+                              "readme",
+                              "test",
+                              "module"};
+const char* const kExts[] = {"txt", "doc",  "cpp", "h",   "jpg", "png",
+                             "md",  "json", "gz",  "txt", "cpp"};
+const char* const kFolders[] = {"src",    "lib",       "docs",        "build",
+                                "assets", "old stuff", "caf\xC3\xA9", "include"};
+
+class Builder {
+public:
+    Builder(const TreeShape& shape) : m_shape(shape), m_random(shape.seed) {}
+
+    bool Build(const std::string& folder, int depth) {
+        if (m_made >= m_shape.entries)
+            return true;
+        const int files = Pick(4, 40);
+        for (int i = 0; i < files && m_made < m_shape.entries; ++i) {
+            if (!MakeFile(folder + "/" + FileName(i)))
+                return false;
+        }
+        const int folders =
+            depth >= m_shape.maxDepth ? 0 : Pick(depth < 2 ? 4 : 1, depth < 2 ? 8 : 4);
+        for (int i = 0; i < folders && m_made < m_shape.entries; ++i) {
+            std::string child = folder + "/" + FolderName(i);
+            if (::mkdir(child.c_str(), 0755) != 0) {
+                // A second "src" in one folder takes a number.
+                child += std::to_string(i);
+                if (::mkdir(child.c_str(), 0755) != 0)
+                    return false;
+            }
+            ++m_made;
+            if (!Build(child, depth + 1))
+                return false;
+        }
+        return true;
+    }
+
+    bool Fill(const std::string& root) {
+        // Widen the top until the entry count is reached.
+        for (int round = 0; m_made < m_shape.entries; ++round) {
+            const std::string top = root + "/part" + std::to_string(round);
+            if (::mkdir(top.c_str(), 0755) != 0)
+                return false;
+            ++m_made;
+            if (!Build(top, 1))
+                return false;
+        }
+        return true;
+    }
+
+    std::size_t Made() const { return m_made; }
+
+private:
+    int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_random); }
+
+    std::string FileName(int i) {
+        std::string name = kWords[Pick(0, std::size(kWords) - 1)];
+        name += "_" + std::to_string(i);
+        if (Pick(0, 9) > 0)
+            name += std::string(".") + kExts[Pick(0, std::size(kExts) - 1)];
+        return name;
+    }
+
+    std::string FolderName(int i) {
+        const std::string base = kFolders[Pick(0, std::size(kFolders) - 1)];
+        return base == "src" ? base : base + std::to_string(i);
+    }
+
+    bool MakeFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        ++m_made;
+        return true;
+    }
+
+    TreeShape m_shape;
+    std::mt19937 m_random;
+    std::size_t m_made = 0;
+};
+
+}  // namespace
+
+std::size_t EnsureSyntheticTree(const std::string& root, const TreeShape& shape) {
+    namespace fs = std::filesystem;
+    const std::string stamp = root + "/.shape-" + std::to_string(shape.entries) + "-" +
+                              std::to_string(shape.maxDepth) + "-" + std::to_string(shape.seed);
+    if (fs::exists(stamp))
+        return shape.entries;
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    fs::create_directories(root, ec);
+    if (ec)
+        return 0;
+    Builder builder(shape);
+    if (!builder.Fill(root))
+        return 0;
+    std::ofstream(stamp) << builder.Made() << "\n";
+    return builder.Made();
+}
+
+}  // namespace qvbench
