@@ -1,6 +1,7 @@
 #include "cli/QvFindCommand.h"
 
 #include "cli/QvBufferedWriter.h"
+#include "result/QvResultListDocument.h"
 #include "search/CQvFileMng.h"
 
 namespace qv {
@@ -37,7 +38,7 @@ bool IsOption(const std::string& arg, const std::string& option) {
 
 std::string FindUsageText() {
     return "usage: qvtrawlix-find [--name TEXT]... [--ext TEXT]... [--folder TEXT]...\n"
-           "                      [--no-subfolders] PATH\n"
+           "                      [--no-subfolders] [--json] PATH\n"
            "\n"
            "Searches the folder PATH and prints the files found, then the folders found,\n"
            "one full path a line, in the order the file system lists them.\n"
@@ -47,6 +48,8 @@ std::string FindUsageText() {
            "                    (with --name too: its name without TEXT contains a name)\n"
            "  --folder TEXT     a folder whose whole name is TEXT\n"
            "  --no-subfolders   only the entries directly inside PATH\n"
+           "  --json            print one JSON object instead: {\"dirresultlist\":[...],\n"
+           "                    \"fileresultlist\":[...]}, as the result window receives it\n"
            "  --help            this text\n"
            "\n"
            "Matching is case-sensitive. Each option may be given more than once; a file is\n"
@@ -67,6 +70,8 @@ bool ParseFindArguments(const std::vector<std::string>& args, QvFindOptions& opt
             options.bHelp = true;
         } else if (!bOptionsEnd && arg == "--no-subfolders") {
             options.bIncludeSub = false;
+        } else if (!bOptionsEnd && arg == "--json") {
+            options.bJson = true;
         } else if (!bOptionsEnd && IsOption(arg, "--name")) {
             if (!TakeValue(args, i, "--name", value, error))
                 return false;
@@ -116,10 +121,14 @@ int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd) {
     engine.FindFiles(&options.path, &files, &folders, &options.names, &options.exts,
                      &options.folders, options.bIncludeSub);
     QvBufferedWriter out(outFd);
-    for (const QvStringArray* list : {&files, &folders}) {
-        for (const QvString& path : *list) {
-            out.WriteUtf16(path.View());
-            out.Write("\n");
+    if (options.bJson) {
+        out.Write(QvResultListDocument::WriteUpdateForm(files, folders));
+    } else {
+        for (const QvStringArray* list : {&files, &folders}) {
+            for (const QvString& path : *list) {
+                out.WriteUtf16(path.View());
+                out.Write("\n");
+            }
         }
     }
     out.Flush();

@@ -13,6 +13,7 @@ struct QvFindOptions {
     QvStringArray exts;
     QvStringArray folders;
     bool bIncludeSub = true;
+    bool bJson = false;
     bool bHelp = false;
     QvString path;
 };
@@ -29,7 +30,8 @@ bool ParseFindArguments(const std::vector<std::string>& args, QvFindOptions& opt
 std::string FindUsageText();
 
 // Parses, searches and prints the file results then the folder results, one full path a
-// line, to outFd; messages go to errFd. Returns the exit code.
+// line (with --json: the result list document the result window reads), to outFd; messages
+// go to errFd. Returns the exit code.
 int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd);
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "platform/FileCopy.h"
 
+#include "platform/SafeWrite.h"
+
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -31,19 +33,6 @@ private:
     int m_fd;
 };
 
-bool WriteAll(int fd, const char* data, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, data, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        data += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 bool CopyContent(int in, int out, off_t size) {
     off_t left = size;
     while (left > 0) {
@@ -66,18 +55,9 @@ bool CopyContent(int in, int out, off_t size) {
             return false;
         if (n == 0)
             return true;
-        if (!WriteAll(out, buffer, static_cast<std::size_t>(n)))
+        if (!WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(n))))
             return false;
     }
-}
-
-std::string TempNameBeside(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    // A leading dot keeps the half-made copy out of the tree walks.
-    return folder + "." + name.substr(0, 200) + ".qvcopy-XXXXXX";
 }
 
 }  // namespace
@@ -98,7 +78,7 @@ bool CopyFileReplacing(const char* source, const char* target) {
         if (S_ISDIR(to.st_mode))
             return false;
     }
-    std::string temp = TempNameBeside(target);
+    std::string temp = TempPatternBeside(target, "qvcopy");
     Descriptor out(::mkostemp(temp.data(), O_CLOEXEC));
     if (out.Get() < 0)
         return false;

@@ -1,0 +1,25 @@
+// What a message box shows and the service that shows it (real or scripted by tests).
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+enum class QvMsgButtons { Ok, YesNo };
+enum class QvMsgIcon { None, Information, Question, Exclamation, Error };
+enum class QvMsgAnswer { Ok, Yes, No };
+
+struct QvMessageBoxRequest {
+    QString strText;
+    QString strCaption;
+    QvMsgButtons eButtons = QvMsgButtons::Ok;
+    QvMsgIcon eIcon = QvMsgIcon::None;
+    QWidget* pOwner = nullptr;
+};
+
+// Show is always called on the UI thread and returns the user's answer.
+class IQvMessageBoxService {
+public:
+    virtual ~IQvMessageBoxService() = default;
+    virtual QvMsgAnswer Show(const QvMessageBoxRequest& request) = 0;
+};

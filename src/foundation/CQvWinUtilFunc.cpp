@@ -1,0 +1,130 @@
+#include "foundation/CQvWinUtilFunc.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/CQvLogMng.h"
+#include "foundation/QvUtf.h"
+#include "platform/CommandLineSplit.h"
+#include "platform/EventPump.h"
+#include "platform/FolderChooser.h"
+#include "platform/ProcessSpawn.h"
+#include "platform/XdgAssociation.h"
+
+namespace {
+
+// splitmix64: spreads a counter and the clock over all the bytes.
+std::uint64_t Mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+CQvWinUtilFunc* CQvWinUtilFunc::GetInstance() {
+    static CQvWinUtilFunc* const s_pInstance = new CQvWinUtilFunc();
+    return s_pInstance;
+}
+
+std::int32_t CQvWinUtilFunc::GetAssocProgram(const char16_t* szExtension, char16_t* pBuffer,
+                                             std::uint32_t* pnCapacity) {
+    if (pBuffer == nullptr || pnCapacity == nullptr || *pnCapacity == 0 || szExtension == nullptr ||
+        szExtension[0] == u'\0') {
+        CQvLogMng::GetInstance()->Trace(u"ERROR: _AssocQueryString: bad parameters\n");
+        return kQvResultFileNotFound;
+    }
+    pBuffer[0] = u'\0';
+    const std::string extension = qv::Utf16ToUtf8(szExtension);
+    const std::string program =
+        qv::platform::FindAssociatedProgram(qv::platform::XdgFoldersFromEnvironment(), extension);
+    if (program.empty())
+        return kQvResultNoAssociation;
+    const std::u16string text = qv::Utf8ToUtf16(program);
+    const std::uint32_t needed = static_cast<std::uint32_t>(text.size() + 1);
+    if (needed > *pnCapacity) {
+        *pnCapacity = needed;
+        return kQvResultBufferTooSmall;
+    }
+    std::memcpy(pBuffer, text.c_str(), needed * sizeof(char16_t));
+    *pnCapacity = needed;
+    return kQvResultOk;
+}
+
+bool CQvWinUtilFunc::RunProgram(const QvString* pCommandLine) {
+    if (pCommandLine == nullptr || pCommandLine->IsEmpty())
+        return false;
+    std::vector<std::string> args;
+    for (const std::u16string& word : qv::platform::SplitCommandLine(pCommandLine->View()))
+        args.push_back(qv::Utf16ToUtf8(word));
+    const bool bStarted = !args.empty() && qv::platform::SpawnDetached(args) == 0;
+    CQvLogMng::GetInstance()->Trace(u"CreateProcess returned %d for <%s>\n", bStarted ? 1 : 0,
+                                    *pCommandLine);
+    return bStarted;
+}
+
+QvString CQvWinUtilFunc::MakeCommandLine(const QvString& strProgram, const QvString& strArgument) {
+    const std::u16string program = qv::platform::QuoteProgramName(strProgram.View());
+    if (program.empty())
+        return QvString(u"");
+    std::u16string line = program;
+    line.push_back(u' ');
+    line.append(qv::platform::QuoteCommandLineArgument(strArgument.View()));
+    return QvString(std::u16string_view(line));
+}
+
+bool CQvWinUtilFunc::BrowseForFolder(QvString& strPath, void* pOwner, const QvString* pInitial) {
+    std::u16string initial;
+    if (pInitial != nullptr) {
+        m_strInitialFolder.Format(u"%s", *pInitial);
+        initial.assign(m_strInitialFolder.View());
+    }
+    std::u16string chosen;
+    if (!qv::platform::ChooseFolder(pOwner, u"Select Search Folder.", initial, chosen)) {
+        strPath.Empty();
+        return false;
+    }
+    if (chosen.empty())
+        return false;
+    strPath = QvString(std::u16string_view(chosen));
+    return true;
+}
+
+QvString CQvWinUtilFunc::GetGuidString() {
+    qv::platform::GuidBytes bytes{};
+    if (!qv::platform::CreateGuid(bytes)) {
+        CQvLogMng::GetInstance()->Trace(u"GUID Create Failed!!");
+        // Identifiers still differ from one call to the next.
+        const auto now =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        const std::uint64_t a = Mix(now ^ ++m_nGuidFallback);
+        const std::uint64_t b = Mix(a ^ m_nGuidFallback);
+        for (int i = 0; i < 8; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(a >> (8 * i));
+            bytes[8 + i] = static_cast<std::uint8_t>(b >> (8 * i));
+        }
+    }
+    return FormatGuidBytes(bytes);
+}
+
+QvString CQvWinUtilFunc::FormatGuidBytes(const qv::platform::GuidBytes& bytes) {
+    std::u16string text;
+    for (std::size_t i = 0; i < 13; ++i) {
+        const qv::QvFormatArg arg(static_cast<unsigned>(bytes[i]));
+        qv::FormatAppend(text, u"%X", &arg, 1);
+    }
+    return QvString(std::u16string_view(text));
+}
+
+QvString CQvWinUtilFunc::GetAppVersion() const {
+    return QvString(QV_APP_VERSION, -1);
+}
+
+void CQvWinUtilFunc::PumpMessages() {
+    qv::platform::DispatchPendingEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}

@@ -1,0 +1,82 @@
+#include "platform/ProcessSpawn.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <cerrno>
+#include <system_error>
+#include <thread>
+
+extern char** environ;
+
+namespace qv::platform {
+namespace {
+
+class SpawnFileActions {
+public:
+    SpawnFileActions() { m_nInit = ::posix_spawn_file_actions_init(&m_actions); }
+    SpawnFileActions(const SpawnFileActions&) = delete;
+    SpawnFileActions& operator=(const SpawnFileActions&) = delete;
+    ~SpawnFileActions() {
+        if (m_nInit == 0)
+            ::posix_spawn_file_actions_destroy(&m_actions);
+    }
+    int Init() const { return m_nInit; }
+    posix_spawn_file_actions_t* Get() { return &m_actions; }
+
+private:
+    posix_spawn_file_actions_t m_actions{};
+    int m_nInit = 0;
+};
+
+}  // namespace
+
+int SpawnProcess(const std::vector<std::string>& args, int& pid) {
+    pid = -1;
+    if (args.empty() || args[0].empty())
+        return ENOENT;
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    SpawnFileActions actions;
+    if (actions.Init() != 0)
+        return actions.Init();
+    // A started viewer must not keep our sockets and files open.
+    if (const int rc = ::posix_spawn_file_actions_addclosefrom_np(actions.Get(), 3); rc != 0)
+        return rc;
+    pid_t child = -1;
+    const int rc = ::posix_spawnp(&child, argv[0], actions.Get(), nullptr, argv.data(), environ);
+    if (rc != 0)
+        return rc;
+    pid = static_cast<int>(child);
+    return 0;
+}
+
+int WaitForProcess(int pid) {
+    int status = 0;
+    pid_t rc;
+    do {
+        rc = ::waitpid(static_cast<pid_t>(pid), &status, 0);
+    } while (rc < 0 && errno == EINTR);
+    if (rc < 0 || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+int SpawnDetached(const std::vector<std::string>& args) {
+    int pid = -1;
+    const int rc = SpawnProcess(args, pid);
+    if (rc != 0)
+        return rc;
+    // Nobody waits for the program, yet it must not stay behind as a zombie.
+    try {
+        std::thread([pid] { WaitForProcess(pid); }).detach();
+    } catch (const std::system_error&) {
+        // Started all the same; only its exit status stays uncollected.
+    }
+    return 0;
+}
+
+}  // namespace qv::platform

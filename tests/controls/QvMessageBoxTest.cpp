@@ -1,0 +1,122 @@
+#include "controls/QvMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <latch>
+#include <thread>
+
+#include "controls/QvScriptedMessageBox.h"
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+TEST(QvMessageBoxTest, ScriptedAnswersAndWhatWasShown) {
+    qvtest::QvScriptedMessageBox script;
+    script.Script(QvMsgAnswer::Yes);
+    QWidget owner;
+    QvMessageBox* pBox = QvMessageBox::GetInstance();
+    EXPECT_EQ(pBox->Show("An updated version exists. Do you want to update?", {},
+                         QvMsgButtons::YesNo, QvMsgIcon::Question, &owner),
+              QvMsgAnswer::Yes);
+    EXPECT_EQ(pBox->Show("There is no saved search history."), QvMsgAnswer::Ok);
+    EXPECT_EQ(
+        pBox->Show("Do you want to save your search in history?", "Caption", QvMsgButtons::YesNo),
+        QvMsgAnswer::No);
+
+    const auto shown = script.ShownBoxes();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].request.strText, "An updated version exists. Do you want to update?");
+    EXPECT_EQ(shown[0].request.strCaption, QCoreApplication::applicationName());
+    EXPECT_EQ(shown[0].request.eButtons, QvMsgButtons::YesNo);
+    EXPECT_EQ(shown[0].request.eIcon, QvMsgIcon::Question);
+    EXPECT_EQ(shown[0].request.pOwner, &owner);
+    EXPECT_EQ(shown[1].request.eButtons, QvMsgButtons::Ok);
+    EXPECT_EQ(shown[1].request.eIcon, QvMsgIcon::None);
+    EXPECT_EQ(shown[2].request.strCaption, "Caption");
+}
+
+TEST(QvMessageBoxTest, WorkerThreadWaitsForTheAnswerFromTheUiThread) {
+    qvtest::QvScriptedMessageBox script;
+    script.Script(QvMsgAnswer::Yes);
+    std::latch started(1);
+    std::atomic<bool> bDone{false};
+    QvMsgAnswer eAnswer = QvMsgAnswer::No;
+    std::thread worker([&] {
+        started.count_down();
+        eAnswer = QvMessageBox::GetInstance()->Show("The file path is not valid!!", {},
+                                                    QvMsgButtons::YesNo, QvMsgIcon::Exclamation);
+        bDone = true;
+    });
+    started.wait();
+    // Nothing runs the box until this thread dispatches events, so the worker is still waiting.
+    EXPECT_FALSE(bDone.load());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bDone.load(); }, kWaitMs));
+    worker.join();
+    EXPECT_EQ(eAnswer, QvMsgAnswer::Yes);
+    const auto shown = script.ShownBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].pThread, QApplication::instance()->thread());
+    EXPECT_EQ(shown[0].request.strText, "The file path is not valid!!");
+}
+
+// The real service, answered by pressing a button of the box once it is open.
+TEST(QvMessageBoxTest, DefaultServiceShowsAQMessageBox) {
+    struct Case {
+        QvMsgButtons eButtons;
+        QvMsgIcon eIcon;
+        QMessageBox::StandardButton ePress;
+        QMessageBox::Icon eQtIcon;
+        QvMsgAnswer eExpected;
+    };
+    const Case cases[] = {
+        {QvMsgButtons::YesNo, QvMsgIcon::Question, QMessageBox::No, QMessageBox::Question,
+         QvMsgAnswer::No},
+        {QvMsgButtons::YesNo, QvMsgIcon::Exclamation, QMessageBox::Yes, QMessageBox::Warning,
+         QvMsgAnswer::Yes},
+        {QvMsgButtons::Ok, QvMsgIcon::Error, QMessageBox::Ok, QMessageBox::Critical,
+         QvMsgAnswer::Ok},
+        {QvMsgButtons::Ok, QvMsgIcon::Information, QMessageBox::Ok, QMessageBox::Information,
+         QvMsgAnswer::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.eQtIcon));
+        QString strSeenText;
+        QString strSeenCaption;
+        QMessageBox::Icon eSeenIcon = QMessageBox::NoIcon;
+        int nButtons = 0;
+        int nTries = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (pBox == nullptr) {
+                if (++nTries > kWaitMs / 10)
+                    timer.stop();
+                return;
+            }
+            timer.stop();
+            strSeenText = pBox->text();
+            strSeenCaption = pBox->windowTitle();
+            eSeenIcon = pBox->icon();
+            nButtons = static_cast<int>(pBox->buttons().size());
+            pBox->button(c.ePress)->click();
+        });
+        timer.start();
+        const QvMsgAnswer eAnswer =
+            QvMessageBox::GetInstance()->Show("Text shown", "Error!", c.eButtons, c.eIcon);
+        EXPECT_EQ(eAnswer, c.eExpected);
+        EXPECT_EQ(strSeenText, "Text shown");
+        EXPECT_EQ(strSeenCaption, "Error!");
+        EXPECT_EQ(eSeenIcon, c.eQtIcon);
+        EXPECT_EQ(nButtons, c.eButtons == QvMsgButtons::YesNo ? 2 : 1);
+    }
+}
+
+}  // namespace
