@@ -11,11 +11,10 @@ public:
     QvEvent(const QvEvent&) = delete;
     QvEvent& operator=(const QvEvent&) = delete;
 
+    // Notifies under the lock, so a waiter that wakes and destroys the event cannot race it.
     void Set() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bSet = true;
-        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bSet = true;
         m_cv.notify_all();
     }
     void Reset() {

@@ -6,7 +6,7 @@
 
 #include "foundation/CQvAutoCriticalLock.h"
 #include "http/QvEventSet.h"
-#include "http/QvManualResetEvent.h"
+#include "foundation/QvEvent.h"
 
 template <typename T>
 class QvASQueue {
@@ -77,7 +77,7 @@ private:
     }
 
     std::thread m_thread;
-    QvManualResetEvent m_evWork;
+    QvEvent m_evWork;
     bool m_bRunning = true;
     bool m_bBusy = false;
     WorkFunction m_fnWork;

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "http/QvManualResetEvent.h"
+#include "foundation/QvEvent.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ int QvHttpClient::GetFileDownload(int nSessionIdx, const QvArray<QvString>& arrF
     for (const QvString& strPath : arrFilePath) {
         QvHttpWorkItem* pItem = GetIdleWorkItem();
         while (pItem == nullptr) {
-            QvManualResetEvent evWait;
+            QvEvent evWait;
             evWait.WaitFor(kDownloadWaitStep);
             pItem = GetIdleWorkItem();
         }
