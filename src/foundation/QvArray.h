@@ -20,7 +20,6 @@ public:
     // index must lie in 0 .. GetCount() - 1.
     T& GetAt(int index) { return m_items[static_cast<std::size_t>(index)]; }
     const T& GetAt(int index) const { return m_items[static_cast<std::size_t>(index)]; }
-    void RemoveAt(int index) { m_items.erase(m_items.begin() + index); }
     void RemoveAll() { m_items.clear(); }
     void Reserve(int count) { m_items.reserve(static_cast<std::size_t>(count)); }
 
