@@ -13,6 +13,7 @@
 #include "platform/ArgDumpReader.h"
 #include "platform/EventPump.h"
 #include "platform/FolderChooser.h"
+#include "support/ScopedEnv.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -22,41 +23,7 @@ namespace fs = std::filesystem;
 // The log switch is read when the log manager is first used.
 const bool g_bLogOn = ::setenv("QVTRAWLIX_LOG", "1", 1) == 0;
 
-// Sets variables for one test and puts the old values back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment() = default;
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-    ~ScopedEnvironment() {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->bSet)
-                ::setenv(it->name.c_str(), it->value.c_str(), 1);
-            else
-                ::unsetenv(it->name.c_str());
-        }
-    }
-    void Set(const std::string& name, const std::string& value) {
-        Save(name);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    void Unset(const std::string& name) {
-        Save(name);
-        ::unsetenv(name.c_str());
-    }
-
-private:
-    struct Saved {
-        std::string name;
-        bool bSet;
-        std::string value;
-    };
-    void Save(const std::string& name) {
-        const char* value = std::getenv(name.c_str());
-        m_saved.push_back({name, value != nullptr, value != nullptr ? value : ""});
-    }
-    std::vector<Saved> m_saved;
-};
+using ScopedEnvironment = qvtest::ScopedEnv;
 
 std::string Utf8(const QvString& text) {
     return text.ToUtf8String();
@@ -106,7 +73,7 @@ TEST_F(CQvWinUtilFuncTest, AssocProgramIsTheDesktopDefaultOnThePath) {
     m_env.Set("XDG_DATA_DIRS", m_tree.Path("none"));
     m_env.Set("XDG_CONFIG_HOME", m_tree.Path("config"));
     m_env.Set("XDG_CONFIG_DIRS", m_tree.Path("none"));
-    m_env.Unset("XDG_CURRENT_DESKTOP");
+    m_env.Clear("XDG_CURRENT_DESKTOP");
     m_env.Set("PATH", m_tree.Path("bin"));
     const std::u16string expected = qv::Utf8ToUtf16(m_tree.Path("bin/text editor"));
 

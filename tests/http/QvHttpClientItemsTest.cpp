@@ -12,7 +12,7 @@
 
 #include "http/CallbackCollector.h"
 #include "http/LoopbackHttpServer.h"
-#include "http/ScopedEnv.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 

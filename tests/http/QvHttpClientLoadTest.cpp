@@ -14,7 +14,7 @@
 
 #include "foundation/QvUtf.h"
 #include "http/LoopbackHttpServer.h"
-#include "http/ScopedEnv.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "http/CallbackCollector.h"
 #include "http/LoopbackHttpServer.h"
 #include "http/RawLoopbackServer.h"
-#include "http/ScopedEnv.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 

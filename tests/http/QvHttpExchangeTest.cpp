@@ -6,7 +6,7 @@
 
 #include "http/LoopbackHttpServer.h"
 #include "http/RawLoopbackServer.h"
-#include "http/ScopedEnv.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
