@@ -1,9 +1,8 @@
 #include "cli/QvBufferedWriter.h"
 
-#include <unistd.h>
-#include <cerrno>
 
 #include "foundation/QvUtf.h"
+#include "platform/SafeWrite.h"
 
 namespace qv {
 
@@ -20,17 +19,8 @@ void QvBufferedWriter::WriteUtf16(std::u16string_view units) {
 }
 
 bool QvBufferedWriter::Flush() {
-    std::string_view rest(m_buffer);
-    while (!rest.empty() && !m_bFailed) {
-        const ssize_t n = ::write(m_fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_bFailed = true;
-            break;
-        }
-        rest.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (!m_bFailed && !m_buffer.empty())
+        m_bFailed = !platform::WriteAll(m_fd, m_buffer);
     m_buffer.clear();
     return !m_bFailed;
 }

@@ -157,32 +157,34 @@ std::string FirstExecWord(std::string_view exec) {
     return word;
 }
 
+// The user's own folder (its variable, or home + homeSuffix), then the system list (its
+// variable, or systemDefault), as the base directory rules give them.
+std::vector<std::string> HomeThenSystemDirs(const char* homeVar, const std::string& home,
+                                            const char* homeSuffix, const char* listVar,
+                                            const char* systemDefault) {
+    std::vector<std::string> dirs;
+    std::string own = Environment(homeVar);
+    if (own.empty() && !home.empty())
+        own = home + homeSuffix;
+    if (!own.empty())
+        dirs.push_back(own);
+    std::string list = Environment(listVar);
+    if (list.empty())
+        list = systemDefault;
+    for (std::string& dir : SplitList(list, ':'))
+        dirs.push_back(std::move(dir));
+    return dirs;
+}
+
 }  // namespace
 
 XdgFolders XdgFoldersFromEnvironment() {
     XdgFolders folders;
     const std::string home = Environment("HOME");
-    std::string dataHome = Environment("XDG_DATA_HOME");
-    if (dataHome.empty() && !home.empty())
-        dataHome = home + "/.local/share";
-    if (!dataHome.empty())
-        folders.dataDirs.push_back(dataHome);
-    std::string dataDirs = Environment("XDG_DATA_DIRS");
-    if (dataDirs.empty())
-        dataDirs = "/usr/local/share:/usr/share";
-    for (std::string& dir : SplitList(dataDirs, ':'))
-        folders.dataDirs.push_back(std::move(dir));
-
-    std::string configHome = Environment("XDG_CONFIG_HOME");
-    if (configHome.empty() && !home.empty())
-        configHome = home + "/.config";
-    if (!configHome.empty())
-        folders.configDirs.push_back(configHome);
-    std::string configDirs = Environment("XDG_CONFIG_DIRS");
-    if (configDirs.empty())
-        configDirs = "/etc/xdg";
-    for (std::string& dir : SplitList(configDirs, ':'))
-        folders.configDirs.push_back(std::move(dir));
+    folders.dataDirs = HomeThenSystemDirs("XDG_DATA_HOME", home, "/.local/share", "XDG_DATA_DIRS",
+                                          "/usr/local/share:/usr/share");
+    folders.configDirs =
+        HomeThenSystemDirs("XDG_CONFIG_HOME", home, "/.config", "XDG_CONFIG_DIRS", "/etc/xdg");
 
     for (std::string& desktop : SplitList(Environment("XDG_CURRENT_DESKTOP"), ':')) {
         for (char& c : desktop)
