@@ -1,6 +1,4 @@
 #include "cli/QvBufferedWriter.h"
-
-
 #include "foundation/QvUtf.h"
 #include "platform/SafeWrite.h"
 
