@@ -9,8 +9,6 @@
 #include "foundation/CQvLogMng.h"
 #include "foundation/QvUtf.h"
 #include "platform/CommandLineSplit.h"
-#include "platform/EventPump.h"
-#include "platform/FolderChooser.h"
 #include "platform/ProcessSpawn.h"
 #include "platform/XdgAssociation.h"
 
@@ -77,20 +75,23 @@ QvString CQvWinUtilFunc::MakeCommandLine(const QvString& strProgram, const QvStr
     return QvString(std::u16string_view(line));
 }
 
-bool CQvWinUtilFunc::BrowseForFolder(QvString& strPath, void* pOwner, const QvString* pInitial) {
-    std::u16string initial;
+bool CQvWinUtilFunc::BrowseForFolder(QvString& strPath, QvOwnerWindow* pOwner,
+                                     const QvString* pInitial) {
+    QvString strInitial(u"");
     if (pInitial != nullptr) {
         m_strInitialFolder.Format(u"%s", *pInitial);
-        initial.assign(m_strInitialFolder.View());
+        strInitial = m_strInitialFolder;
     }
-    std::u16string chosen;
-    if (!qv::platform::ChooseFolder(pOwner, u"Select Search Folder.", initial, chosen)) {
+    IQvUiHost* const pHost = GetUiHost();
+    QvString strChosen(u"");
+    if (pHost == nullptr ||
+        !pHost->ChooseFolder(pOwner, QvString(u"Select Search Folder."), strInitial, strChosen)) {
         strPath.Empty();
         return false;
     }
-    if (chosen.empty())
+    if (strChosen.IsEmpty())
         return false;
-    strPath = QvString(std::u16string_view(chosen));
+    strPath = strChosen;
     return true;
 }
 
@@ -125,6 +126,17 @@ QvString CQvWinUtilFunc::GetAppVersion() const {
 }
 
 void CQvWinUtilFunc::PumpMessages() {
-    qv::platform::DispatchPendingEvents();
+    if (IQvUiHost* const pHost = GetUiHost())
+        pHost->PumpNow();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void CQvWinUtilFunc::PumpFrame() {
+    if (IQvUiHost* const pHost = GetUiHost())
+        pHost->PumpFrame();
+}
+
+void CQvWinUtilFunc::PumpFinal() {
+    if (IQvUiHost* const pHost = GetUiHost())
+        pHost->PumpNow();
 }

@@ -2,8 +2,10 @@
 // folder chooser, GUID identifiers, the program's version and the event pump.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
+#include "foundation/IQvUiHost.h"
 #include "foundation/QvString.h"
 #include "platform/Guid.h"
 
@@ -38,9 +40,13 @@ public:
     // argument; empty when the program's path holds a double quote.
     static QvString MakeCommandLine(const QvString& strProgram, const QvString& strArgument);
 
-    // Shows the folder chooser through the UI's hook, opening on pInitial when given. True
-    // with the chosen folder in strPath; cancelled, false with strPath empty.
-    bool BrowseForFolder(QvString& strPath, void* pOwner, const QvString* pInitial);
+    // The window layer, not owned; null when there is none (the command line, most tests).
+    void SetUiHost(IQvUiHost* pHost) { m_pUiHost.store(pHost); }
+    IQvUiHost* GetUiHost() const { return m_pUiHost.load(); }
+
+    // Shows the window layer's folder chooser, opening on pInitial when given. True with the
+    // chosen folder in strPath; cancelled, or no window layer, false with strPath empty.
+    bool BrowseForFolder(QvString& strPath, QvOwnerWindow* pOwner, const QvString* pInitial);
 
     // 13 bytes of a new GUID, each as upper-case hexadecimal without leading zeros.
     QvString GetGuidString();
@@ -51,8 +57,12 @@ public:
 
     // Dispatches the UI's pending events, then sleeps 1 millisecond.
     void PumpMessages();
+    // For long loops: at most once per display frame, then once at the end.
+    void PumpFrame();
+    void PumpFinal();
 
 private:
+    std::atomic<IQvUiHost*> m_pUiHost{nullptr};
     QvString m_strInitialFolder;
     std::uint64_t m_nGuidFallback = 0;
 };

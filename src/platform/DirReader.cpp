@@ -30,8 +30,10 @@ EntryType TypeOf(unsigned char dtype) {
 
 bool DirReader::Open(const char* path) {
     Close();
-    if (path == nullptr || path[0] == '\0')
+    if (path == nullptr || path[0] == '\0') {
+        errno = ENOENT;
         return false;
+    }
     return Attach(::open(path, kOpenFlags));
 }
 

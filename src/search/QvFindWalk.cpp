@@ -1,6 +1,7 @@
 #include "search/QvFindWalk.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "foundation/QvUtf.h"
 #include "platform/PathSep.h"
@@ -50,8 +51,10 @@ void QvFindWalk::Run(const QvString& strPath) {
     m_readers.clear();
     m_ancestors.clear();
     m_readers.push_back(std::make_unique<platform::DirReader>());
-    if (!m_readers[0]->Open(Utf16ToUtf8(strPath.View()).c_str()))
+    if (!m_readers[0]->Open(Utf16ToUtf8(strPath.View()).c_str())) {
+        ReportError(errno, nullptr);
         return;
+    }
     platform::FileIdentity root;
     m_readers[0]->GetIdentity(root);
     m_ancestors.push_back(root);
@@ -110,8 +113,10 @@ void QvFindWalk::EnterFolder(std::size_t depth, const platform::DirEntry& entry)
     if (m_readers.size() <= depth + 1)
         m_readers.push_back(std::make_unique<platform::DirReader>());
     platform::DirReader& child = *m_readers[depth + 1];
-    if (!child.OpenAt(*m_readers[depth], entry.name))
+    if (!child.OpenAt(*m_readers[depth], entry.name)) {
+        ReportError(errno, &entry);
         return;
+    }
     // A link may lead back to a folder the walk is inside of; entering it would never end.
     platform::FileIdentity identity;
     if (m_bLoopCheck && (!child.GetIdentity(identity) || IsAncestor(identity))) {
@@ -148,6 +153,17 @@ void QvFindWalk::AddResult(QvStringArray& list, const platform::DirEntry& entry)
     m_strHit.push_back(kPathSep);
     m_strHit.append(NameUtf16(entry));
     list.Add(QvString(std::u16string_view(m_strHit)));
+}
+
+void QvFindWalk::ReportError(int nError, const platform::DirEntry* pEntry) {
+    if (m_pSink == nullptr)
+        return;
+    m_strHit.assign(m_strPath);
+    if (pEntry != nullptr) {
+        m_strHit.push_back(kPathSep);
+        m_strHit.append(NameUtf16(*pEntry));
+    }
+    m_pSink->onFindError(QvString(std::u16string_view(m_strHit)), nError);
 }
 
 void QvFindWalk::Notify() {

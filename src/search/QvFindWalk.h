@@ -39,6 +39,8 @@ private:
                     std::basic_string<Ch>& stem, bool bFolder, const platform::DirEntry& entry);
     void AddResult(QvStringArray& list, const platform::DirEntry& entry);
     void Notify();
+    // The folder being listed, or its entry pEntry, could not be opened.
+    void ReportError(int nError, const platform::DirEntry* pEntry);
     const std::u16string& NameUtf16(const platform::DirEntry& entry);
 
     QvFilterSet<char> m_bytes;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "foundation/QvFramePump.h"
+#include "foundation/CQvWinUtilFunc.h"
 #include "foundation/QvPath.h"
 #include "platform/DirReader.h"
 #include "platform/FileCopy.h"
@@ -51,7 +51,7 @@ public:
         return ok;
     }
 
-    void Flush() { m_pump.Flush(); }
+    void Flush() { CQvWinUtilFunc::GetInstance()->PumpFinal(); }
 
 private:
     bool CopyEntries(platform::DirReader& reader, const QvString& source,
@@ -59,7 +59,7 @@ private:
         bool ok = true;
         platform::DirEntry entry;
         while (reader.Next(entry)) {
-            m_pump.Tick();
+            CQvWinUtilFunc::GetInstance()->PumpFrame();
             if (entry.name[0] == '.')
                 continue;
             const QvString s = Join(source, entry.name, entry.length);
@@ -76,7 +76,6 @@ private:
     }
 
     const QvEvent* m_pStop;
-    QvFramePump m_pump;
     std::vector<platform::FileIdentity> m_ancestors;
 };
 
@@ -99,7 +98,7 @@ public:
         platform::DirEntry entry;
         while (reader.Next(entry)) {
             if (m_bPump)
-                m_pump.Tick();
+                CQvWinUtilFunc::GetInstance()->PumpFrame();
             if (entry.name[0] == '.')
                 continue;
             const QvString path = Join(folder, entry.name, entry.length);
@@ -117,13 +116,12 @@ public:
 
     void Flush() {
         if (m_bPump)
-            m_pump.Flush();
+            CQvWinUtilFunc::GetInstance()->PumpFinal();
     }
 
 private:
     const QvEvent* m_pStop;
     bool m_bPump;
-    QvFramePump m_pump;
 };
 
 // The canonical form of the path's deepest existing folder, with what lies below it.

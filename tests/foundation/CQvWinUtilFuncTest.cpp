@@ -11,8 +11,8 @@
 
 #include "foundation/QvUtf.h"
 #include "platform/ArgDumpReader.h"
-#include "platform/EventPump.h"
-#include "platform/FolderChooser.h"
+#include "platform/LocalClock.h"
+#include "support/RecordingUiHost.h"
 #include "support/ScopedEnv.h"
 #include "support/TempTree.h"
 
@@ -159,32 +159,12 @@ TEST_F(CQvWinUtilFuncTest, RunProgramFailsQuietlyOnNothingAndLogsAFailedStart) {
               QvString(u""));
 }
 
-struct ChooserScript {
-    bool bResult = false;
-    std::u16string chosen;
-    std::u16string title;
-    std::u16string initial;
-    void* pOwner = nullptr;
-    int nCalls = 0;
-};
-ChooserScript g_chooser;
-
-bool ScriptedChooser(void* pOwner, const std::u16string& title, const std::u16string& initial,
-                     std::u16string& chosen) {
-    ++g_chooser.nCalls;
-    g_chooser.pOwner = pOwner;
-    g_chooser.title = title;
-    g_chooser.initial = initial;
-    chosen = g_chooser.chosen;
-    return g_chooser.bResult;
-}
-
-TEST_F(CQvWinUtilFuncTest, BrowseForFolderGoesThroughTheUiHook) {
+TEST_F(CQvWinUtilFuncTest, BrowseForFolderGoesThroughTheUiHost) {
     QvString path(u"previous");
     EXPECT_FALSE(m_util.BrowseForFolder(path, nullptr, nullptr));
     EXPECT_EQ(path, QvString(u""));
 
-    qv::platform::SetFolderChooserHook(&ScriptedChooser);
+    qvtest::RecordingUiHost host(&m_util);
     struct Case {
         const char* name;
         bool bResult;
@@ -199,21 +179,20 @@ TEST_F(CQvWinUtilFuncTest, BrowseForFolderGoesThroughTheUiHook) {
         {"cancelled", false, u"", &initial, false, u""},
         {"nothing chosen", true, u"", nullptr, false, u"previous"},
     };
-    int owner = 0;
+    auto* const pOwner = reinterpret_cast<QvOwnerWindow*>(&host);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_chooser = ChooserScript{};
-        g_chooser.bResult = c.bResult;
-        g_chooser.chosen = c.chosen;
+        host.nChooserCalls = 0;
+        host.bAnswer = c.bResult;
+        host.strAnswer = QvString(c.chosen);
         path = QvString(u"previous");
-        EXPECT_EQ(m_util.BrowseForFolder(path, &owner, c.pInitial), c.bExpected);
+        EXPECT_EQ(m_util.BrowseForFolder(path, pOwner, c.pInitial), c.bExpected);
         EXPECT_EQ(path, QvString(c.expectedPath));
-        EXPECT_EQ(g_chooser.nCalls, 1);
-        EXPECT_EQ(g_chooser.pOwner, &owner);
-        EXPECT_EQ(g_chooser.title, u"Select Search Folder.");
-        EXPECT_EQ(g_chooser.initial, c.pInitial != nullptr ? c.pInitial->View() : u"");
+        EXPECT_EQ(host.nChooserCalls, 1);
+        EXPECT_EQ(host.pLastOwner, pOwner);
+        EXPECT_EQ(host.strLastTitle, QvString(u"Select Search Folder."));
+        EXPECT_EQ(host.strLastInitial.View(), c.pInitial != nullptr ? c.pInitial->View() : u"");
     }
-    qv::platform::SetFolderChooserHook(nullptr);
 }
 
 TEST_F(CQvWinUtilFuncTest, GuidStringIsThirteenBytesInHexWithoutLeadingZeros) {
@@ -237,15 +216,36 @@ TEST_F(CQvWinUtilFuncTest, AppVersionIsTheProjectVersion) {
         std::regex_match(Utf8(m_util.GetAppVersion()), std::regex(R"(\d+\.\d+\.\d+\.\d+)")));
 }
 
-int g_nPumped = 0;
+TEST_F(CQvWinUtilFuncTest, PumpMessagesDispatchesThroughTheHostEveryTime) {
+    m_util.PumpMessages();
+    qvtest::RecordingUiHost host(&m_util);
+    m_util.PumpMessages();
+    m_util.PumpMessages();
+    EXPECT_EQ(host.nDispatched, 2);
+}
 
-TEST_F(CQvWinUtilFuncTest, PumpMessagesDispatchesThroughTheHook) {
-    m_util.PumpMessages();
-    qv::platform::SetEventPumpHook([] { ++g_nPumped; });
-    m_util.PumpMessages();
-    m_util.PumpMessages();
-    qv::platform::SetEventPumpHook(nullptr);
-    EXPECT_EQ(g_nPumped, 2);
+TEST_F(CQvWinUtilFuncTest, LoopsShareOneFrameClock) {
+    qvtest::RecordingUiHost host(&m_util);
+    m_util.PumpFinal();
+    EXPECT_EQ(host.nDispatched, 1);
+    // Two loops pumping in turn within one frame dispatch nothing more.
+    const std::int64_t start = qv::platform::SteadyMilliseconds();
+    int nCalls = 0;
+    while (qv::platform::SteadyMilliseconds() - start < IQvUiHost::kFrameMilliseconds / 2) {
+        m_util.PumpFrame();
+        host.PumpFrame();
+        ++nCalls;
+    }
+    EXPECT_GT(nCalls, 10);
+    EXPECT_EQ(host.nDispatched, 1);
+    // Once a frame has passed, the next pump of any loop dispatches, and only one does.
+    while (qv::platform::SteadyMilliseconds() - start <= IQvUiHost::kFrameMilliseconds + 1) {
+    }
+    m_util.PumpFrame();
+    host.PumpFrame();
+    EXPECT_EQ(host.nDispatched, 2);
+    m_util.PumpFinal();
+    EXPECT_EQ(host.nDispatched, 3);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AsOrdinaryUser.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -51,8 +52,12 @@ public:
     void onFindReserved2(int, int, int) override {}
     void onFindReserved3(int, int, int) override {}
     void onFindReserved4(int, int, int) override {}
+    void onFindError(const QvString& strFolder, int nError) override {
+        errors.emplace_back(strFolder.ToUtf8String(), nError);
+    }
 
     std::vector<std::pair<int, int>> counts;
+    std::vector<std::pair<std::string, int>> errors;
 };
 
 struct Query {
@@ -66,6 +71,7 @@ struct Found {
     std::vector<std::string> files;
     std::vector<std::string> dirs;
     std::vector<std::pair<int, int>> counts;
+    std::vector<std::pair<std::string, int>> errors;
 };
 
 Found Search(const std::string& root, const Query& s) {
@@ -76,7 +82,7 @@ Found Search(const std::string& root, const Query& s) {
     const QvStringArray names = Filters(s.names), exts = Filters(s.exts), dirs = Filters(s.dirs);
     QvStringArray files, folders;
     engine.FindFiles(&path, &files, &folders, &names, &exts, &dirs, s.bIncludeSub);
-    return {Relative(files, root), Relative(folders, root), recorder.counts};
+    return {Relative(files, root), Relative(folders, root), recorder.counts, recorder.errors};
 }
 
 // The "basic" tree: files of the rules' examples in two levels, with folders named like filters.
@@ -301,16 +307,28 @@ TEST(CQvFileMngFindTest, LinksToFoldersAreFoldersButLoopsEnd) {
                 UnorderedElementsAreArray({"real/src/in.txt", "elsewhere/in.txt", "dangling.txt"}));
 }
 
-TEST(CQvFileMngFindTest, UnlistableFoldersAreSkippedSilently) {
+TEST(CQvFileMngFindTest, UnlistableFoldersAreSkippedAndReported) {
     qvtest::TempTree tree;
     tree.AddFile("open/a.txt");
     tree.AddFile("closed/b.txt");
-    EXPECT_THAT(Search(tree.Path("missing"), {{}, {"txt"}, {}, true}).files, IsEmpty());
-    EXPECT_THAT(Search(tree.Path("open/a.txt"), {{}, {"txt"}, {}, true}).files, IsEmpty());
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
+    using Errors = std::vector<std::pair<std::string, int>>;
+    const Found missing = Search(tree.Path("missing"), {{}, {"txt"}, {}, true});
+    EXPECT_THAT(missing.files, IsEmpty());
+    EXPECT_EQ(missing.errors, (Errors{{tree.Path("missing"), ENOENT}}));
+    const Found file = Search(tree.Path("open/a.txt"), {{}, {"txt"}, {}, true});
+    EXPECT_THAT(file.files, IsEmpty());
+    EXPECT_EQ(file.errors, (Errors{{tree.Path("open/a.txt"), ENOTDIR}}));
+
     chmod(tree.Path("closed").c_str(), 0);
-    EXPECT_THAT(Search(tree.Root(), {{}, {"txt"}, {}, true}).files, ElementsAre("open/a.txt"));
+    const std::string failure = qvtest::RunAsOrdinaryUser(tree.Root(), [&]() -> std::string {
+        const Found found = Search(tree.Root(), {{}, {"txt"}, {}, true});
+        if (found.files != std::vector<std::string>{"open/a.txt"})
+            return "files found: " + std::to_string(found.files.size());
+        if (found.errors != Errors{{tree.Path("closed"), EACCES}})
+            return "errors reported: " + std::to_string(found.errors.size());
+        return {};
+    });
+    EXPECT_EQ(failure, "");
 }
 
 TEST(CQvFileMngFindTest, TheSharedInstanceIsOne) {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "foundation/QvEvent.h"
-#include "platform/EventPump.h"
 #include "search/CQvFileMng.h"
+#include "support/RecordingUiHost.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -134,23 +134,20 @@ TEST(CQvFileMngDeleteTreeTest, LinksAreRemovedNeverFollowed) {
     EXPECT_EQ(tree.Read("outside/precious.txt"), "keep");
 }
 
-int g_pumpCalls = 0;
-
-TEST(CQvFileMngTreePumpTest, LongWalksDispatchThroughTheInstalledHook) {
+TEST(CQvFileMngTreePumpTest, LongWalksDispatchThroughTheUiHost) {
     qvtest::TempTree tree;
     MakeSample(tree, "src");
     CQvFileMng mng;
     EXPECT_TRUE(mng.CopyTree(Native(tree.Path("src")), Native(tree.Path("a")), nullptr));
-    qv::platform::SetEventPumpHook([] { ++g_pumpCalls; });
+    qvtest::RecordingUiHost host;
     EXPECT_TRUE(mng.CopyTree(Native(tree.Path("src")), Native(tree.Path("b")), nullptr));
-    const int afterCopy = g_pumpCalls;
+    const int afterCopy = host.nDispatched;
     EXPECT_TRUE(mng.DeleteTree(Native(tree.Path("b")), nullptr, true));
-    const int afterDelete = g_pumpCalls;
+    const int afterDelete = host.nDispatched;
     EXPECT_TRUE(mng.DeleteTree(Native(tree.Path("a")), nullptr, false));
-    qv::platform::SetEventPumpHook(nullptr);
     EXPECT_GE(afterCopy, 1);
     EXPECT_GE(afterDelete, afterCopy + 1);
-    EXPECT_EQ(g_pumpCalls, afterDelete);
+    EXPECT_EQ(host.nDispatched, afterDelete);
 }
 
 TEST(CQvFileMngMakeDirsTest, CreatesTheChainOnce) {

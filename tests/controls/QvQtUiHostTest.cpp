@@ -1,4 +1,4 @@
-#include "controls/QvCoreHooks.h"
+#include "controls/QvQtUiHost.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +10,16 @@
 #include <string>
 
 #include "controls/QvQtText.h"
-#include "platform/EventPump.h"
-#include "platform/FolderChooser.h"
+#include "foundation/CQvWinUtilFunc.h"
 #include "support/TempTree.h"
 
 namespace {
 
 constexpr int kWaitMs = 5000;
 
-class QvCoreHooksTest : public testing::Test {
+class QvQtUiHostTest : public testing::Test {
 protected:
-    void SetUp() override { qv::ui::InstallCoreHooks(); }
-    void TearDown() override {
-        qv::platform::SetEventPumpHook(nullptr);
-        qv::platform::SetFolderChooserHook(nullptr);
-    }
+    qv::ui::QvQtUiHost m_host;
 
     // Runs answer on the folder dialog as soon as it is open.
     static void AnswerDialog(QTimer& timer, const std::function<void(QFileDialog*)>& answer) {
@@ -44,14 +39,23 @@ protected:
     }
 };
 
-TEST_F(QvCoreHooksTest, PumpDispatchesPendingEvents) {
+TEST_F(QvQtUiHostTest, PumpDispatchesPendingEvents) {
     bool bRan = false;
     QTimer::singleShot(0, [&] { bRan = true; });
-    qv::platform::DispatchPendingEvents();
+    CQvWinUtilFunc::GetInstance()->PumpFinal();
     EXPECT_TRUE(bRan);
 }
 
-TEST_F(QvCoreHooksTest, ChooserOpensOnTheInitialFolderWithItsTitle) {
+TEST_F(QvQtUiHostTest, HandsItselfInForItsLifetime) {
+    EXPECT_EQ(CQvWinUtilFunc::GetInstance()->GetUiHost(), &m_host);
+    {
+        qv::ui::QvQtUiHost inner;
+        EXPECT_EQ(CQvWinUtilFunc::GetInstance()->GetUiHost(), &inner);
+    }
+    EXPECT_EQ(CQvWinUtilFunc::GetInstance()->GetUiHost(), nullptr);
+}
+
+TEST_F(QvQtUiHostTest, ChooserOpensOnTheInitialFolderWithItsTitle) {
     qvtest::TempTree tree;
     tree.AddFolder("start/inner");
     const QString strStart = QString::fromStdString(tree.Path("start"));
@@ -64,20 +68,20 @@ TEST_F(QvCoreHooksTest, ChooserOpensOnTheInitialFolderWithItsTitle) {
         static_cast<QDialog*>(pDialog)->accept();
     });
     QWidget owner;
-    std::u16string chosen = u"stale";
-    EXPECT_TRUE(qv::platform::ChooseFolder(&owner, u"Select Search Folder.",
-                                           strStart.toStdU16String(), chosen));
+    QvString strChosen(u"stale");
+    EXPECT_TRUE(m_host.ChooseFolder(qv::ui::ToOwnerWindow(&owner), QvString(u"Select Search Folder."),
+                                    qv::ui::ToQvString(strStart), strChosen));
     EXPECT_EQ(strTitle, "Select Search Folder.");
     EXPECT_EQ(strOpenedOn, QDir(strStart).absolutePath());
-    EXPECT_EQ(qv::ui::ToQString(chosen), strStart);
+    EXPECT_EQ(qv::ui::ToQString(strChosen), strStart);
 }
 
-TEST_F(QvCoreHooksTest, CancelledChooserGivesNothing) {
+TEST_F(QvQtUiHostTest, CancelledChooserGivesNothing) {
     QTimer timer;
     AnswerDialog(timer, [](QFileDialog* pDialog) { pDialog->reject(); });
-    std::u16string chosen = u"stale";
-    EXPECT_FALSE(qv::platform::ChooseFolder(nullptr, u"", u"", chosen));
-    EXPECT_TRUE(chosen.empty());
+    QvString strChosen(u"stale");
+    EXPECT_FALSE(m_host.ChooseFolder(nullptr, QvString(u""), QvString(u""), strChosen));
+    EXPECT_TRUE(strChosen.IsEmpty());
 }
 
 }  // namespace
