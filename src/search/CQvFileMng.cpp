@@ -12,7 +12,7 @@ CQvFileMng* CQvFileMng::GetInstance() {
 void CQvFileMng::FindFiles(const QvString* strPath, QvStringArray* arrFileResult,
                            QvStringArray* arrDirResult, const QvStringArray* arrNameFilter,
                            const QvStringArray* arrExtFilter, const QvStringArray* arrDirFilter,
-                           bool bIncludeSub) {
+                           bool bIncludeSub, const QvEvent* pStopSignal) {
     if (strPath == nullptr || arrFileResult == nullptr || arrDirResult == nullptr)
         return;
     const QvStringArray none;
@@ -20,7 +20,7 @@ void CQvFileMng::FindFiles(const QvString* strPath, QvStringArray* arrFileResult
                         arrExtFilter != nullptr ? *arrExtFilter : none,
                         arrDirFilter != nullptr ? *arrDirFilter : none, *arrFileResult,
                         *arrDirResult, m_pDelegate, bIncludeSub);
-    walk.Run(*strPath);
+    walk.Run(*strPath, pStopSignal);
 }
 
 bool CQvFileMng::MakeDirs(const QvString& strPath) {

@@ -23,11 +23,12 @@ public:
 
     // Walks strPath depth first and appends the full paths of matching files and folders to
     // the result lists, in the order the file system lists them. Folders that cannot be
-    // listed are skipped silently.
+    // listed are skipped (and reported to the delegate's onFindError). A set pStopSignal,
+    // read before every entry, ends the walk with the results found so far.
     void FindFiles(const QvString* strPath, QvStringArray* arrFileResult,
                    QvStringArray* arrDirResult, const QvStringArray* arrNameFilter,
                    const QvStringArray* arrExtFilter, const QvStringArray* arrDirFilter,
-                   bool bIncludeSub);
+                   bool bIncludeSub, const QvEvent* pStopSignal = nullptr);
 
     bool MakeDirs(const QvString& strPath);
     // Copies the folder strSource with its contents into strDestination; true on complete

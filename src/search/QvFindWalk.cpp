@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "foundation/CQvWinUtilFunc.h"
 #include "foundation/QvUtf.h"
 #include "platform/PathSep.h"
 
@@ -46,7 +47,8 @@ QvFindWalk::QvFindWalk(const QvStringArray& arrNameFilter, const QvStringArray& 
     Convert(arrDirFilter, m_units.dirs, m_bytes.dirs, m_bBytesAllowed);
 }
 
-void QvFindWalk::Run(const QvString& strPath) {
+void QvFindWalk::Run(const QvString& strPath, const QvEvent* pStop) {
+    m_pStop = pStop;
     m_strPath.assign(strPath.View());
     m_readers.clear();
     m_ancestors.clear();
@@ -60,12 +62,16 @@ void QvFindWalk::Run(const QvString& strPath) {
     m_ancestors.push_back(root);
     WalkFolder(0);
     m_readers[0]->Close();
+    CQvWinUtilFunc::GetInstance()->PumpFinal();
 }
 
 void QvFindWalk::WalkFolder(std::size_t depth) {
+    CQvWinUtilFunc* const pUtil = CQvWinUtilFunc::GetInstance();
     platform::DirEntry entry;
-    while (m_readers[depth]->Next(entry))
+    while (!IsStopped() && m_readers[depth]->Next(entry)) {
+        pUtil->PumpFrame();
         VisitEntry(depth, entry);
+    }
 }
 
 void QvFindWalk::VisitEntry(std::size_t depth, const platform::DirEntry& entry) {

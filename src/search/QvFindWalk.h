@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/QvEvent.h"
 #include "foundation/QvStringArray.h"
 #include "platform/DirReader.h"
 #include "search/IQvFileMngEventDelegate.h"
@@ -20,14 +21,16 @@ public:
     QvFindWalk(const QvFindWalk&) = delete;
     QvFindWalk& operator=(const QvFindWalk&) = delete;
 
-    // Walks the folder; a folder that cannot be listed contributes nothing.
-    void Run(const QvString& strPath);
+    // Walks the folder; a folder that cannot be listed contributes nothing. Pending window
+    // events are dispatched along the way; a set pStop ends the walk before the next entry.
+    void Run(const QvString& strPath, const QvEvent* pStop = nullptr);
 
     // The check that keeps links from leading the walk in circles; off only to measure it.
     void SetLoopCheck(bool bOn) { m_bLoopCheck = bOn; }
 
 private:
     void WalkFolder(std::size_t depth);
+    bool IsStopped() const { return m_pStop != nullptr && m_pStop->IsSet(); }
     void VisitEntry(std::size_t depth, const platform::DirEntry& entry);
     void EnterFolder(std::size_t depth, const platform::DirEntry& entry);
     bool IsAncestor(const platform::FileIdentity& identity) const;
@@ -51,6 +54,7 @@ private:
     IQvFileMngEventDelegate* m_pSink;
     bool m_bIncludeSub;
     bool m_bLoopCheck = true;
+    const QvEvent* m_pStop = nullptr;
 
     std::u16string m_strPath;  // the folder being listed
     std::u16string m_strName;  // UTF-16 form of the current entry's name

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/QvEvent.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/TempTree.h"
 
@@ -329,6 +330,39 @@ TEST(CQvFileMngFindTest, UnlistableFoldersAreSkippedAndReported) {
         return {};
     });
     EXPECT_EQ(failure, "");
+}
+
+class StopAtFirstHit final : public IQvFileMngEventDelegate {
+public:
+    explicit StopAtFirstHit(QvEvent& stop) : m_stop(stop) {}
+    void onFindCount(int, int) override {
+        ++nHits;
+        m_stop.Set();
+    }
+    void onFindReserved1(int, int, int) override {}
+    void onFindReserved2(int, int, int) override {}
+    void onFindReserved3(int, int, int) override {}
+    void onFindReserved4(int, int, int) override {}
+    int nHits = 0;
+
+private:
+    QvEvent& m_stop;
+};
+
+TEST(CQvFileMngFindTest, AStopEndsTheWalkBeforeTheNextEntry) {
+    qvtest::TempTree tree;
+    for (int i = 0; i < 50; ++i)
+        tree.AddFile("d" + std::to_string(i % 5) + "/f" + std::to_string(i) + ".txt");
+    QvEvent stop;
+    StopAtFirstHit sink(stop);
+    CQvFileMng engine;
+    engine.SetEventDelegate(&sink);
+    const QvString path = Native(tree.Root());
+    const QvStringArray exts = Filters({"txt"});
+    QvStringArray files, folders;
+    engine.FindFiles(&path, &files, &folders, nullptr, &exts, nullptr, true, &stop);
+    EXPECT_EQ(files.GetCount(), 1);
+    EXPECT_EQ(sink.nHits, 1);
 }
 
 TEST(CQvFileMngFindTest, TheSharedInstanceIsOne) {
