@@ -289,7 +289,7 @@ TEST_F(CQvJSONFileMngTest, FailedSaveLeavesTheOldCopyWhole) {
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
 
-    EXPECT_TRUE(bSaved);
+    EXPECT_FALSE(bSaved);
     EXPECT_EQ(m_home.Read("user/env.json"), R"({"keep":"me"})");
     const std::vector<std::string> expected{"user/", "user/env.json"};
     std::vector<std::string> entries;
