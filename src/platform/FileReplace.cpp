@@ -47,8 +47,8 @@ bool ResolveFinalTarget(const char* path, std::string& out) {
             current = link;
         } else {
             const std::size_t slash = current.rfind('/');
-            current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) +
-                      link;
+            current =
+                (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + link;
         }
     }
     return false;
@@ -65,8 +65,7 @@ bool MayWrite(const std::string& target, const struct stat& st) {
 // link can be made, a copy serves.
 bool KeepOldCopy(const std::string& target, const char* backupPath) {
     ::unlink(backupPath);
-    return ::link(target.c_str(), backupPath) == 0 ||
-           CopyFileReplacing(target.c_str(), backupPath);
+    return ::link(target.c_str(), backupPath) == 0 || CopyFileReplacing(target.c_str(), backupPath);
 }
 
 bool WriteTemporary(int fd, std::string_view bytes, const struct stat* pOld) {

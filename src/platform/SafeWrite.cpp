@@ -44,8 +44,8 @@ bool IsRandomPart(std::string_view text) {
 class FolderListing {
 public:
     explicit FolderListing(const std::string& folder) {
-        const int fd = ::open(folder.empty() ? "." : folder.c_str(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd =
+            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
             m_pDir = ::fdopendir(fd);
             if (m_pDir == nullptr)

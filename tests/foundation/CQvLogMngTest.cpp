@@ -51,8 +51,7 @@ TEST(CQvLogMngTest, TheCutNeverPartsASurrogatePair) {
          std::u16string(1023, u'a')},
         {"pair ending at the cut", std::u16string(1022, u'a') + face + u"b",
          std::u16string(1022, u'a') + face},
-        {"pair just after the cut", std::u16string(1024, u'a') + face,
-         std::u16string(1024, u'a')},
+        {"pair just after the cut", std::u16string(1024, u'a') + face, std::u16string(1024, u'a')},
         {"pair that fits whole", std::u16string(1022, u'a') + face,
          std::u16string(1022, u'a') + face},
     };
