@@ -166,6 +166,20 @@ TEST_F(CQvJSONFileMngSaveTest, ALinkIsWrittenThroughAndStaysALink) {
     }
 }
 
+TEST_F(CQvJSONFileMngSaveTest, AnUnreadableCopyBehindALinkIsKeptAsItWas) {
+    const std::string unreadable = R"({"a":1,)";
+    m_home.AddFile("real/env.json", unreadable);
+    m_home.AddLink("user/env.json", "../real/env.json");
+    CQvJSONFileMng mng;
+    EXPECT_FALSE(mng.Load(u"env.json"));
+    mng.SetIntValue(u"b", 2, CQvJSONFileMng::kDocUser);
+    ASSERT_TRUE(mng.Save(u"env.json", false));
+    EXPECT_EQ(fs::read_symlink(m_home.Path("user/env.json")), "../real/env.json");
+    EXPECT_EQ(m_home.Read("real/env.json"), "{\"a\":1,\"b\":2}\n");
+    EXPECT_FALSE(fs::is_symlink(m_home.Path("user/env.json.bak")));
+    EXPECT_EQ(m_home.Read("user/env.json.bak"), unreadable);
+}
+
 TEST_F(CQvJSONFileMngSaveTest, TemporariesOfAKilledSaveAreClearedAndNothingElse) {
     for (const char* stale : {"user/.env.json.qvsave-Ab12Cd", "user/.env.json.qvsave-000000",
                               "real/.linked.json.qvsave-zzZZ99"}) {
