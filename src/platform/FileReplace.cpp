@@ -54,8 +54,8 @@ bool ResolveFinalTarget(const char* path, std::string& out) {
     return false;
 }
 
-// The open the system was written for fails on a read-only file whoever runs it, so the
-// owner's write bit counts even for root, who may write anything.
+// A file without its owner's write bit is read-only for everyone, root included, who could
+// write it anyway; otherwise the process must be allowed to write it.
 bool MayWrite(const std::string& target, const struct stat& st) {
     return (st.st_mode & S_IWUSR) != 0 &&
            ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;

@@ -26,7 +26,10 @@ SplitPath Split(const std::string& target) {
 }
 
 std::string TempPrefix(const std::string& name, const char* tag) {
-    return "." + name.substr(0, 200) + "." + tag + "-";
+    std::string prefix(1, '.');
+    prefix.append(name, 0, 200);
+    prefix.append(1, '.').append(tag).append(1, '-');
+    return prefix;
 }
 
 bool IsRandomPart(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -30,6 +31,12 @@ qvtest::TempTree& Home() {
     return *s_pHome;
 }
 
+std::string FileEntry(unsigned mode, const std::string& content) {
+    char octal[16];
+    std::snprintf(octal, sizeof octal, "%04o: ", mode);
+    return std::string(octal) + content;
+}
+
 // Every entry below the root with what it is: a link's target, a file's mode and content.
 // Links are never followed, not even those that lead nowhere or round in a loop.
 std::map<std::string, std::string> Snapshot(const qvtest::TempTree& tree) {
@@ -40,9 +47,9 @@ std::map<std::string, std::string> Snapshot(const qvtest::TempTree& tree) {
         if (::lstat(entry.path().c_str(), &st) != 0) {
             entries[relative] = "vanished";
         } else if (S_ISLNK(st.st_mode)) {
-            entries[relative] = "link to " + fs::read_symlink(entry.path()).string();
+            entries[relative] = std::string("link to ") + fs::read_symlink(entry.path()).string();
         } else if (S_ISREG(st.st_mode)) {
-            entries[relative] = std::to_string(st.st_mode & 07777) + ": " + tree.Read(relative);
+            entries[relative] = FileEntry(st.st_mode & 07777, tree.Read(relative));
         } else {
             entries[relative] = S_ISDIR(st.st_mode) ? "folder" : "other";
         }
@@ -152,10 +159,14 @@ TEST_F(CQvJSONFileMngSaveTest, ALinkIsWrittenThroughAndStaysALink) {
         SCOPED_TRACE(c.name);
         SetUp();
         c.setUp(m_home);
+        // A replaced file keeps its mode; a new one is its owner's only.
+        const bool bExisted = m_home.Exists(c.target);
+        if (bExisted) {
+            ASSERT_EQ(::chmod(m_home.Path(c.target).c_str(), 0640), 0);
+        }
         std::map<std::string, std::string> expected = Snapshot(m_home);
         ASSERT_TRUE(m_mng.Save(u"env.json", false));
-        const bool bExisted = expected.count(c.target) != 0;
-        expected[c.target] = (bExisted ? "420: " : "384: ") + Saved();
+        expected[c.target] = FileEntry(bExisted ? 0640 : 0600, Saved());
         EXPECT_EQ(Snapshot(m_home), expected);
 
         CQvJSONFileMng reloaded;
@@ -202,12 +213,13 @@ TEST_F(CQvJSONFileMngSaveTest, TemporariesOfAKilledSaveAreClearedAndNothingElse)
     ASSERT_EQ(::flock(live, LOCK_EX), 0);
 
     m_home.AddFile("real/linked.json", "{}");
+    ASSERT_EQ(::chmod(m_home.Path("real/linked.json").c_str(), 0640), 0);
     m_home.AddLink("user/env.json", "../real/linked.json");
     std::map<std::string, std::string> expected = Snapshot(m_home);
     expected.erase("user/.env.json.qvsave-Ab12Cd");
     expected.erase("user/.env.json.qvsave-000000");
     expected.erase("real/.linked.json.qvsave-zzZZ99");
-    expected["real/linked.json"] = "420: " + Saved();
+    expected["real/linked.json"] = FileEntry(0640, Saved());
 
     // A link leads the save to another folder; it clears its temporaries there, and the
     // next save of a plain copy clears those beside it.
@@ -215,7 +227,7 @@ TEST_F(CQvJSONFileMngSaveTest, TemporariesOfAKilledSaveAreClearedAndNothingElse)
     fs::remove(m_home.Path("user/env.json"));
     expected.erase("user/env.json");
     EXPECT_TRUE(m_mng.Save(u"env.json", false));
-    expected["user/env.json"] = "384: " + Saved();
+    expected["user/env.json"] = FileEntry(0600, Saved());
     EXPECT_EQ(Snapshot(m_home), expected);
     ::close(live);
 }

@@ -220,9 +220,9 @@ TEST_F(CQvJSONFileMngTest, UnreadableUserCopyFailsIsSavedAsReadAndKeptAside) {
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(mng.Load(u"env.json"));
         const std::string log = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find("\"" + m_home.Path("user/env.json") + "\" Json Read Failed"),
-                  std::string::npos)
-            << log;
+        const std::string line =
+            std::string(1, '"').append(m_home.Path("user/env.json")).append("\" Json Read Failed");
+        EXPECT_NE(log.find(line), std::string::npos) << log;
         int d = 0;
         EXPECT_TRUE(mng.GetIntValue(u"d", CQvJSONFileMng::kDocConfig, d));
         EXPECT_EQ(d, 4);
