@@ -1,10 +1,11 @@
 #include "foundation/CQvFile.h"
 
-#include <sys/stat.h>
-#include <climits>
+#include <cstdint>
+#include <string_view>
 
 #include "foundation/QvPath.h"
 #include "platform/FileOpen.h"
+#include "platform/OpenFileStatus.h"
 #include "platform/PathSep.h"
 
 namespace {
@@ -37,6 +38,14 @@ const char* KindLetter(int nKind) {
     }
 }
 
+// The part after the last separator, also when that separator is the first unit; empty
+// when there is none.
+QvString NameAfterLastSeparator(const QvString& strPath) {
+    const std::u16string_view path = strPath.View();
+    const std::size_t at = path.rfind(kPathSep);
+    return at == std::u16string_view::npos ? QvString(u"") : QvString(path.substr(at + 1));
+}
+
 }  // namespace
 
 bool CQvFile::Open(int nMode, int nKind, const QvString& strPath) {
@@ -54,12 +63,9 @@ bool CQvFile::Open(int nMode, int nKind, const QvString& strPath) {
     }
     m_nKind = nKind;
     m_strPath = strPath;
-    struct stat st {};
-    m_nSize = ::fstat(fileno(m_pFile), &st) == 0
-                  ? static_cast<std::int32_t>(st.st_size > INT32_MAX ? INT32_MAX : st.st_size)
-                  : 0;
-    const int at = strPath.ReverseFind(kPathSep);
-    m_strName = at >= 0 ? strPath.Mid(at + 1) : QvString(u"");
+    const std::int64_t size = qv::platform::GetOpenFileSize(m_pFile);
+    m_nSize = size < 0 ? 0 : static_cast<std::int32_t>(size > INT32_MAX ? INT32_MAX : size);
+    m_strName = NameAfterLastSeparator(strPath);
     return true;
 }
 

@@ -15,7 +15,8 @@ public:
 
     // nMode (low byte): 0 and above 5 "r", 1 "w", 2 "a", 3 "r+", 4 "w+", 5 "a+".
     // nKind (low byte): 0 text, 1 binary, other no letter. Opens once per object; false on
-    // failure, with path, name and kind cleared.
+    // failure, with path, name and kind cleared. "r" and "r+" open regular files only: a
+    // folder, a FIFO or a device fails at once. The name is the part after the last separator.
     bool Open(int nMode, int nKind, const QvString& strPath);
     // True when nothing was open or the stream closed without error.
     bool Close();

@@ -1,5 +1,7 @@
 #include "foundation/QvFormat.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "foundation/QvString.h"
@@ -54,7 +56,30 @@ double QvFormatArg::AsDouble() const {
 
 namespace {
 
+// The integer width a length modifier asks for, in bits; 0 keeps the argument's own type.
+struct LengthModifier {
+    const char16_t* szText;
+    int nBits;
+};
+
+// Longer spellings first, so that "hh" is not read as "h".
+constexpr LengthModifier kLengthModifiers[] = {
+    {u"hh", 8 * sizeof(char)},
+    {u"h", 8 * sizeof(short)},
+    {u"ll", 8 * sizeof(long long)},
+    {u"l", 8 * sizeof(long)},
+    {u"q", 8 * sizeof(long long)},
+    {u"j", 8 * sizeof(std::intmax_t)},
+    {u"z", 8 * sizeof(std::size_t)},
+    {u"t", 8 * sizeof(std::ptrdiff_t)},
+    {u"I64", 64},
+    {u"I32", 32},
+    {u"I", 8 * sizeof(std::size_t)},
+    {u"L", 0},
+};
+
 struct Conversion {
+    int lengthBits = 0;
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -101,16 +126,38 @@ void EmitField(std::u16string& out, const Conversion& s, std::u16string_view pre
     }
 }
 
+// The value as printf reads it through a length modifier of that many bits: its low bits,
+// sign-extended for a signed conversion.
+std::uint64_t LowBits(std::uint64_t v, int bits) {
+    return bits >= 64 ? v : v & ((std::uint64_t{1} << bits) - 1);
+}
+
+std::int64_t NarrowSigned(std::int64_t v, int bits) {
+    if (bits <= 0 || bits >= 64)
+        return v;
+    const std::uint64_t sign = std::uint64_t{1} << (bits - 1);
+    return static_cast<std::int64_t>((LowBits(static_cast<std::uint64_t>(v), bits) ^ sign) - sign);
+}
+
+std::uint64_t NarrowUnsigned(const QvFormatArg& arg, int bits) {
+    if (bits <= 0)
+        return arg.AsUnsigned();
+    const std::uint64_t v = arg.GetKind() == QvFormatArg::Kind::Signed
+                                ? static_cast<std::uint64_t>(arg.AsSigned())
+                                : arg.AsUnsigned();
+    return LowBits(v, bits);
+}
+
 void EmitInteger(std::u16string& out, const Conversion& s, const QvFormatArg* arg) {
     const bool isSigned = s.conv == u'd' || s.conv == u'i';
     std::uint64_t magnitude = 0;
     bool negative = false;
     if (arg != nullptr && isSigned) {
-        const std::int64_t v = arg->AsSigned();
+        const std::int64_t v = NarrowSigned(arg->AsSigned(), s.lengthBits);
         negative = v < 0;
         magnitude = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     } else if (arg != nullptr) {
-        magnitude = arg->AsUnsigned();
+        magnitude = NarrowUnsigned(*arg, s.lengthBits);
     }
     const unsigned base = (s.conv == u'x' || s.conv == u'X') ? 16 : s.conv == u'o' ? 8 : 10;
     const char* digits = s.conv == u'X' ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -204,6 +251,7 @@ void EmitPointer(std::u16string& out, const Conversion& s, const QvFormatArg* ar
     Conversion hex = s;
     hex.conv = u'x';
     hex.alt = true;
+    hex.lengthBits = 0;
     EmitInteger(out, hex, arg);
 }
 
@@ -225,20 +273,16 @@ int ReadCount(std::u16string_view f, std::size_t& i, ArgCursor& args) {
     return static_cast<int>(v);
 }
 
-void SkipLengthModifier(std::u16string_view f, std::size_t& i) {
-    while (i < f.size()) {
-        const char16_t c = f[i];
-        if (c == u'h' || c == u'l' || c == u'L' || c == u'z' || c == u'j' || c == u't' ||
-            c == u'q') {
-            ++i;
-        } else if (c == u'I') {
-            ++i;
-            if (f.substr(i, 2) == u"64" || f.substr(i, 2) == u"32")
-                i += 2;
-        } else {
-            return;
+// Reads one length modifier at format[i], if there is one; returns its width in bits.
+int ReadLengthModifier(std::u16string_view f, std::size_t& i) {
+    for (const LengthModifier& modifier : kLengthModifiers) {
+        const std::u16string_view text(modifier.szText);
+        if (f.substr(i, text.size()) == text) {
+            i += text.size();
+            return modifier.nBits;
         }
     }
+    return 0;
 }
 
 // Parses one conversion starting after '%'; returns false when the text is not one.
@@ -268,10 +312,15 @@ bool ParseSpec(std::u16string_view f, std::size_t& i, ArgCursor& args, Conversio
     }
     if (i < f.size() && f[i] == u'.') {
         ++i;
+        const bool bStar = i < f.size() && f[i] == u'*';
         const int precision = ReadCount(f, i, args);
-        s.precision = precision < 0 ? 0 : precision;
+        // A lone "." is a precision of 0; a negative one from "*" is none at all.
+        if (precision >= 0)
+            s.precision = precision;
+        else if (!bStar)
+            s.precision = 0;
     }
-    SkipLengthModifier(f, i);
+    s.lengthBits = ReadLengthModifier(f, i);
     if (i >= f.size())
         return false;
     s.conv = f[i++];

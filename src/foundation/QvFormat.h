@@ -50,8 +50,11 @@ private:
 };
 
 // Appends the formatted text to out. Conversions: d i u x X o c s f F e E g G p %, with the
-// flags - + blank # 0, a width and a precision (either may be *). Length modifiers are read
-// and ignored. Missing arguments format as 0 or as the empty text. The result is never cut.
+// flags - + blank # 0, a width and a precision (either may be *; a negative * precision is
+// none). The length modifiers hh h l ll j z t (and q, I, I32, I64) make an integer conversion
+// read its argument as that type, as printf does: "%hd" of 65537 is 1; without one an integer
+// keeps its own type. Missing arguments format as 0 or as the empty text. The result is never
+// cut.
 void FormatAppend(std::u16string& out, std::u16string_view format, const QvFormatArg* args,
                   std::size_t count);
 

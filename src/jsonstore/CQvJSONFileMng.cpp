@@ -96,16 +96,18 @@ bool CQvJSONFileMng::Load(const QvString& strFileName) {
 bool CQvJSONFileMng::Save(const QvString& strFileName, bool bStyled) {
     CQvDirMng* pDirs = CQvDirMng::GetInstance();
     const QvString strPath = pDirs->GetModuleSubPath(QvString(u"user"), strFileName, false);
-    pDirs->MakeDirs(pDirs->GetModulePath(QvString(u"user")));
+    if (!pDirs->MakeDirs(pDirs->GetModulePath(QvString(u"user"))))
+        return false;
     const std::string text =
         bStyled ? qv::WriteStyledJson(m_jsonUser) : qv::WriteCompactJson(m_jsonUser);
     const std::string native = qv::ToNativePath(strPath);
     // Replacing a copy that did not parse would lose whatever the parser could not read.
     const std::string backup = native + ".bak";
-    if (qv::platform::WriteFileReplacing(native.c_str(), text,
-                                         m_bUserUnreadable ? backup.c_str() : nullptr)) {
-        m_bUserUnreadable = false;
+    if (!qv::platform::WriteFileReplacing(native.c_str(), text,
+                                          m_bUserUnreadable ? backup.c_str() : nullptr)) {
+        return false;
     }
+    m_bUserUnreadable = false;
     return true;
 }
 

@@ -19,14 +19,17 @@ public:
     CQvJSONFileMng& operator=(const CQvJSONFileMng&) = delete;
     virtual ~CQvJSONFileMng() = default;
 
-    // Reads config/strFileName, then user/strFileName. A missing or empty copy is skipped
-    // and leaves its document as it was; false when a copy that was read did not parse
-    // (logged), its document then holding what was read before the error.
+    // Reads config/strFileName, then user/strFileName. A missing or empty copy, or one that
+    // is not a regular file, is skipped without waiting and leaves its document as it was; false
+    // when a copy that was read did not parse (logged), its document then holding what was read
+    // before the error.
     bool Load(const QvString& strFileName);
 
     // Writes the user document to user/strFileName, indented when bStyled, through a
-    // temporary file so the old copy stays whole when writing fails. A user copy that did
-    // not parse at the last Load is kept beside it as strFileName + ".bak". Returns true.
+    // temporary file so the old copy stays whole when writing fails; a link is written
+    // through to its target. A user copy that did not parse at the last Load is kept beside
+    // it as strFileName + ".bak". False when the copy was not written whole, also when it is
+    // read-only (no write bit for its owner); it then stays as it was.
     bool Save(const QvString& strFileName, bool bStyled);
 
     // The value at the path, or null when a segment reaches a null value or steps by name

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "foundation/QvString.h"
+
 namespace {
 
 using testing::MatchesRegex;
@@ -36,6 +38,33 @@ TEST(CQvLogMngTest, LongMessagesAreCutTo1024Units) {
     const std::string prefix = "[00:00:00:000]:";
     ASSERT_EQ(line.size(), prefix.size() + 1024 * 2 + 1);
     EXPECT_EQ(line.back(), '\n');
+}
+
+TEST(CQvLogMngTest, TheCutNeverPartsASurrogatePair) {
+    const std::u16string face = u"\U0001F600";
+    struct Case {
+        const char* name;
+        std::u16string message;
+        std::u16string kept;
+    } const cases[] = {
+        {"pair across the cut", std::u16string(1023, u'a') + face + u"b",
+         std::u16string(1023, u'a')},
+        {"pair ending at the cut", std::u16string(1022, u'a') + face + u"b",
+         std::u16string(1022, u'a') + face},
+        {"pair just after the cut", std::u16string(1024, u'a') + face, std::u16string(1024, u'a')},
+        {"pair that fits whole", std::u16string(1022, u'a') + face,
+         std::u16string(1022, u'a') + face},
+    };
+    CQvLogMng log(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        log.Trace(u"%s", c.message.c_str());
+        const std::string line = testing::internal::GetCapturedStderr();
+        const std::string prefix = "[00:00:00:000]:";
+        ASSERT_GT(line.size(), prefix.size());
+        EXPECT_EQ(line.substr(prefix.size()), QvString(c.kept).ToUtf8String() + "\n");
+    }
 }
 
 TEST(CQvLogMngTest, TheSharedInstanceFollowsTheEnvironment) {

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
 
 #include "foundation/QvFixedString.h"
 #include "foundation/QvString.h"
@@ -43,6 +51,68 @@ TEST(QvFormatTest, Conversions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.expected));
         EXPECT_EQ(c.got, c.expected);
+    }
+}
+
+std::u16string Widen(const char* text) {
+    return std::u16string(text, text + std::strlen(text));
+}
+
+// Texts go to the C library as bytes and to our formatter as UTF-16.
+template <typename T>
+const T& ForQv(const T& value) {
+    return value;
+}
+std::u16string ForQv(const char* text) {
+    return Widen(text);
+}
+double ForQv(long double value) {
+    return static_cast<double>(value);
+}
+std::u16string ForQv(const wchar_t* text) {
+    return std::u16string(text, text + std::wcslen(text));
+}
+
+struct LikePrintf {
+    const char* szFormat;
+    std::string expected;
+    std::u16string got;
+};
+
+template <typename... Args>
+LikePrintf Like(const char* szFormat, Args... args) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, szFormat, args...);
+    return {szFormat, buffer, qv::FormatText(Widen(szFormat), ForQv(args)...)};
+}
+
+TEST(QvFormatTest, LengthModifiersAndNegativePrecisionsFollowPrintf) {
+    const short sMin = SHRT_MIN;
+    const LikePrintf cases[] = {
+        Like("%hd", 65537),
+        Like("%hd|%hd|%hd", 40000, -40000, sMin),
+        Like("%hu|%hx|%ho", 65537u, -1, 65536 + 8),
+        Like("%hhu|%hhd|%hhd|%hhx", 257u, 200, -129, -1),
+        Like("%hhX|%#hho", 0x1FF, 9),
+        Like("%ld|%lu|%lx", LONG_MIN, ULONG_MAX, -1L),
+        Like("%lld|%llu|%llX", LLONG_MIN, ULLONG_MAX, -2LL),
+        Like("%zu|%zd|%zx", SIZE_MAX, static_cast<ssize_t>(-1), static_cast<std::size_t>(255)),
+        Like("%jd|%ju", INTMAX_MIN, UINTMAX_MAX),
+        Like("%td|%tx", static_cast<std::ptrdiff_t>(-7), static_cast<std::ptrdiff_t>(4096)),
+        Like("%5hd|%-6hhd|%+hd|%07hd", 65537, 130, 65535, -70000),
+        Like("%.3hd|%.0hhd|%.0hd", 65537, 256, 65536),
+        Like("%lf|%Lf|%lc|%ls", 1.5, static_cast<long double>(2.25), static_cast<wint_t>('A'),
+             L"wide"),
+        Like("%.*d", -1, 0),
+        Like("%.*d|%.*d", -5, 42, -1, -42),
+        Like("%08.*d|%-8.*d|", -1, 42, -3, 42),
+        Like("%.*s|%.*s|%.*s", -1, "whole text", 4, "whole text", 0, "x"),
+        Like("%.*f|%.*e|%.*g", -1, 3.25, -2, 1234.5, -1, 0.0001234),
+        Like("%.d|%.s|%.f", 0, "x", 2.5),
+    };
+    for (const LikePrintf& c : cases) {
+        SCOPED_TRACE(c.szFormat);
+        EXPECT_EQ(Utf8(c.got), c.expected);
     }
 }
 

@@ -220,9 +220,9 @@ TEST_F(CQvJSONFileMngTest, UnreadableUserCopyFailsIsSavedAsReadAndKeptAside) {
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(mng.Load(u"env.json"));
         const std::string log = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find("\"" + m_home.Path("user/env.json") + "\" Json Read Failed"),
-                  std::string::npos)
-            << log;
+        const std::string line =
+            std::string(1, '"').append(m_home.Path("user/env.json")).append("\" Json Read Failed");
+        EXPECT_NE(log.find(line), std::string::npos) << log;
         int d = 0;
         EXPECT_TRUE(mng.GetIntValue(u"d", CQvJSONFileMng::kDocConfig, d));
         EXPECT_EQ(d, 4);
@@ -289,7 +289,7 @@ TEST_F(CQvJSONFileMngTest, FailedSaveLeavesTheOldCopyWhole) {
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
 
-    EXPECT_TRUE(bSaved);
+    EXPECT_FALSE(bSaved);
     EXPECT_EQ(m_home.Read("user/env.json"), R"({"keep":"me"})");
     const std::vector<std::string> expected{"user/", "user/env.json"};
     std::vector<std::string> entries;
