@@ -7,7 +7,7 @@
 #include "controls/CQvMemDC.h"
 #include "controls/IQvButtonDelegate.h"
 
-CQvButton::CQvButton() {
+CQvButton::CQvButton(QWidget* pParent) : QWidget(pParent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     RecreateFont();

@@ -15,7 +15,8 @@ class CQvButton final : public QWidget {
 public:
     enum State : short { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };
 
-    CQvButton();
+    // pParent owns the button from the start; Create may still give it one.
+    explicit CQvButton(QWidget* pParent = nullptr);
 
     // Becomes a visible child of pParent at rect; nId goes with every notification. False
     // without a parent.
