@@ -103,6 +103,12 @@ void CQvButton::mouseReleaseEvent(QMouseEvent* pEvent) {
     pEvent->accept();
 }
 
+void CQvButton::mouseDoubleClickEvent(QMouseEvent* pEvent) {
+    // The second press of a double click is no new press, so a double click is one click;
+    // Qt's default would take it for another press.
+    pEvent->accept();
+}
+
 void CQvButton::mouseMoveEvent(QMouseEvent* pEvent) {
     if (!rect().contains(pEvent->position().toPoint())) {
         Leave();

@@ -210,10 +210,10 @@ bool CQvRichEditWrapper::ChildButtonDown() {
     return true;
 }
 
-bool CQvRichEditWrapper::ChildButtonUp() {
+bool CQvRichEditWrapper::ChildButtonUp(QPoint pos) {
     if (m_pDelegate == nullptr || !m_bMouseFlag)
         return false;
-    SendUpAndClick();
+    ReleaseAt(pos);
     return true;
 }
 
@@ -224,7 +224,13 @@ bool CQvRichEditWrapper::ChildDoubleClick() {
     return true;
 }
 
-void CQvRichEditWrapper::SendUpAndClick() {
+void CQvRichEditWrapper::ReleaseAt(QPoint pos) {
+    // Qt sends the release to the widget that took the press, wherever the pointer is now;
+    // one away from the label means the user dragged off it, and the pointer has left.
+    if (!rect().contains(pos)) {
+        m_bMouseFlag = false;
+        return;
+    }
     m_pDelegate->OnLabelButtonUp(m_nDelegateId);
     m_pDelegate->OnLabelClick(m_nDelegateId);
 }
@@ -239,7 +245,7 @@ void CQvRichEditWrapper::mousePressEvent(QMouseEvent* pEvent) {
 
 void CQvRichEditWrapper::mouseReleaseEvent(QMouseEvent* pEvent) {
     if (pEvent->button() == Qt::LeftButton && m_pDelegate != nullptr && m_bMouseFlag) {
-        SendUpAndClick();
+        ReleaseAt(pEvent->position().toPoint());
     }
     pEvent->accept();
 }

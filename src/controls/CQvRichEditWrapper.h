@@ -59,10 +59,11 @@ private:
 
     // The child's side of the mouse rules; true when the press was taken from the child.
     bool ChildButtonDown();
-    bool ChildButtonUp();
+    // pos in the label's coordinates: a release away from the label is no click.
+    bool ChildButtonUp(QPoint pos);
     bool ChildDoubleClick();
     void ChildEntered() { m_bMouseFlag = false; }
-    void SendUpAndClick();
+    void ReleaseAt(QPoint pos);
 
     void PlaceInner();
     void InsertText(const QString& strText, int nPosition, const QTextCharFormat& format);
