@@ -102,7 +102,9 @@ protected:
         m_pDialog = new CDlgHistoryMngr(qv::WriteCompactJson(history), &m_owner);
         m_pDialog->move(60, 60);
         m_pDialog->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_pDialog, kWaitMs));
+        m_pDialog->activateWindow();
+        // Active before a pop-up opens, so that no late activation closes the pop-up.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_pDialog, kWaitMs));
         return m_pDialog;
     }
 
@@ -138,7 +140,8 @@ protected:
         qvtest::Release(pText, {3, 3});
         CQvToolOptWndA* pPopup = m_pDialog->Popup();
         if (pPopup != nullptr) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(pPopup, kWaitMs));
+            EXPECT_TRUE(QTest::qWaitFor([pPopup] { return QApplication::activeWindow() == pPopup; },
+                                        kWaitMs));
         }
         return pPopup;
     }
@@ -146,16 +149,22 @@ protected:
     // Runs EditHistory with act driving the modal dialog once it is up; act must end it.
     std::optional<Json::Value> RunModal(const Json::Value& history,
                                         const std::function<void(CDlgHistoryMngr&)>& act) {
-        QTimer::singleShot(0, &m_owner, [&act] {
+        QTimer driver;
+        driver.setSingleShot(true);
+        QObject::connect(&driver, &QTimer::timeout, [&act] {
             auto* pDialog = qobject_cast<CDlgHistoryMngr*>(QApplication::activeModalWidget());
             ASSERT_NE(pDialog, nullptr);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(pDialog, kWaitMs));
             act(*pDialog);
             if (pDialog->isVisible()) {
                 ADD_FAILURE() << "the dialog is still open";
                 pDialog->reject();
             }
         });
-        return CDlgHistoryMngr::EditHistory(&m_owner, &history);
+        driver.start(0);
+        std::optional<Json::Value> result = CDlgHistoryMngr::EditHistory(&m_owner, &history);
+        EXPECT_FALSE(driver.isActive()) << "the dialog never ran";
+        return result;
     }
 
     qvtest::QvScriptedMessageBox m_boxes;
