@@ -13,7 +13,8 @@ public:
     // The style bit that asks for a tooltip, as the result window passes it.
     static constexpr unsigned kToolTipStyle = 0x4000;
 
-    CCaption() = default;
+    // pParent owns the caption from the start; Create may still give it one.
+    explicit CCaption(QWidget* pParent = nullptr) : QWidget(pParent) {}
 
     // Becomes a visible child of pParent at rect. False without a parent.
     bool Create(unsigned nStyle, const QRect& rect, QWidget* pParent, int nId);

@@ -7,7 +7,7 @@
 #include "controls/CQvMemDC.h"
 #include "controls/IQvButtonDelegate.h"
 
-CQvButton::CQvButton() {
+CQvButton::CQvButton(QWidget* pParent) : QWidget(pParent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     RecreateFont();
@@ -100,6 +100,12 @@ void CQvButton::mouseReleaseEvent(QMouseEvent* pEvent) {
         }
         SetState(Normal);
     }
+    pEvent->accept();
+}
+
+void CQvButton::mouseDoubleClickEvent(QMouseEvent* pEvent) {
+    // The second press of a double click is no new press, so a double click is one click;
+    // Qt's default would take it for another press.
     pEvent->accept();
 }
 

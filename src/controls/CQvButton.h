@@ -15,7 +15,8 @@ class CQvButton final : public QWidget {
 public:
     enum State : short { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };
 
-    CQvButton();
+    // pParent owns the button from the start; Create may still give it one.
+    explicit CQvButton(QWidget* pParent = nullptr);
 
     // Becomes a visible child of pParent at rect; nId goes with every notification. False
     // without a parent.
@@ -40,6 +41,7 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void leaveEvent(QEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;

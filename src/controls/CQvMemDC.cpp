@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QRect>
+#include <utility>
 
 CQvMemDC::~CQvMemDC() {
     Release();
@@ -14,26 +15,27 @@ bool CQvMemDC::Create(const QPaintDevice& target, const QRect& rect) {
     if (nWidth <= 0 || nHeight <= 0)
         return false;
     const qreal ratio = target.devicePixelRatioF();
-    auto pBitmap = std::make_unique<QPixmap>(qRound(nWidth * ratio), qRound(nHeight * ratio));
-    if (pBitmap->isNull())
+    QPixmap bitmap(qRound(nWidth * ratio), qRound(nHeight * ratio));
+    if (bitmap.isNull())
         return false;
-    pBitmap->setDevicePixelRatio(ratio);
-    auto pDC = std::make_unique<QPainter>();
-    if (!pDC->begin(pBitmap.get()))
+    bitmap.setDevicePixelRatio(ratio);
+    m_bitmap = std::move(bitmap);
+    if (!m_dc.begin(&m_bitmap)) {
+        m_bitmap = QPixmap();
         return false;
-    m_pBitmap = std::move(pBitmap);
-    m_pDC = std::move(pDC);
+    }
     return true;
 }
 
 const QPixmap* CQvMemDC::Finish() {
-    if (m_pDC && m_pDC->isActive())
-        m_pDC->end();
-    return m_pBitmap.get();
+    if (m_dc.isActive())
+        m_dc.end();
+    return m_bitmap.isNull() ? nullptr : &m_bitmap;
 }
 
 void CQvMemDC::Release() {
     // The painter lets go of the surface before the surface goes.
-    m_pDC.reset();
-    m_pBitmap.reset();
+    if (m_dc.isActive())
+        m_dc.end();
+    m_bitmap = QPixmap();
 }

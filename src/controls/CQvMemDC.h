@@ -3,7 +3,6 @@
 
 #include <QPainter>
 #include <QPixmap>
-#include <memory>
 
 class QPaintDevice;
 class QRect;
@@ -19,13 +18,13 @@ public:
     // at the target's pixel ratio. False, holding nothing, for an empty size.
     bool Create(const QPaintDevice& target, const QRect& rect);
     // The painter on the surface; null when nothing is held.
-    QPainter* GetDC() const { return m_pDC.get(); }
+    QPainter* GetDC() { return m_bitmap.isNull() ? nullptr : &m_dc; }
     // Ends the drawing; the surface stays readable until the next Create or Release. Null
     // when nothing is held.
     const QPixmap* Finish();
     void Release();
 
 private:
-    std::unique_ptr<QPixmap> m_pBitmap;
-    std::unique_ptr<QPainter> m_pDC;
+    QPixmap m_bitmap;
+    QPainter m_dc;
 };

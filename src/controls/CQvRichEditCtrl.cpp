@@ -29,7 +29,8 @@ void CQvRichEditCtrl::mousePressEvent(QMouseEvent* pEvent) {
 }
 
 void CQvRichEditCtrl::mouseReleaseEvent(QMouseEvent* pEvent) {
-    if (pEvent->button() == Qt::LeftButton && m_pOwner->ChildButtonUp()) {
+    const QPoint onLabel = viewport()->mapTo(m_pOwner, pEvent->position().toPoint());
+    if (pEvent->button() == Qt::LeftButton && m_pOwner->ChildButtonUp(onLabel)) {
         pEvent->accept();
         return;
     }

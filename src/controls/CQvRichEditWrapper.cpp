@@ -43,8 +43,6 @@ CQvRichEditWrapper::CQvRichEditWrapper(QWidget* pParent, int nCtrlId)
     setCursor(Qt::ArrowCursor);
 }
 
-CQvRichEditWrapper::~CQvRichEditWrapper() = default;
-
 void CQvRichEditWrapper::Init(bool bMultiLine, const QString& strFaceName, int nHeight,
                               const QColor& backColor) {
     m_backColor = backColor;
@@ -56,9 +54,9 @@ void CQvRichEditWrapper::Init(bool bMultiLine, const QString& strFaceName, int n
     if (!bMultiLine)
         m_nCharHeight = QFontMetrics(m_font).height();
 
-    if (!m_pInner) {
+    if (m_pInner == nullptr) {
         m_nInnerId = m_nCtrlId + 1000;
-        m_pInner = std::make_unique<CQvRichEditCtrl>(this, this);
+        m_pInner = new CQvRichEditCtrl(this, this);
         m_pInner->SetReadOnlyLook(true);
     }
     CQvRichEditCtrl& inner = *m_pInner;
@@ -79,7 +77,7 @@ void CQvRichEditWrapper::Init(bool bMultiLine, const QString& strFaceName, int n
 
 void CQvRichEditWrapper::SetTextColor(const QColor& color) {
     m_textColor = color;
-    if (!m_pInner)
+    if (m_pInner == nullptr)
         return;
     QTextCursor cursor = m_pInner->textCursor();
     QTextCharFormat format;
@@ -102,7 +100,7 @@ void CQvRichEditWrapper::SetDelegate(IQvRichEditDelegate* pDelegate, int nId) {
 }
 
 void CQvRichEditWrapper::SetMarkupText(const QvString& strMarkup, int nPosition) {
-    if (!m_pInner)
+    if (m_pInner == nullptr)
         return;
     qv::ui::QvMarkupFormat markup;
     if (!qv::ui::ParseMarkupFormat(strMarkup, markup))
@@ -116,7 +114,7 @@ void CQvRichEditWrapper::SetMarkupText(const QvString& strMarkup, int nPosition)
 }
 
 QvString CQvRichEditWrapper::GetPlainText() const {
-    if (!m_pInner)
+    if (m_pInner == nullptr)
         return QvString(u"");
     return qv::ui::ToQvString(m_pInner->toPlainText());
 }
@@ -162,7 +160,7 @@ int CQvRichEditWrapper::EllipsisWidth() const {
 void CQvRichEditWrapper::PlaceInner() {
     m_innerRect = qv::ui::ComputeRichEditRect(rect(), m_bMultiLine, m_nCharHeight, m_insets,
                                               m_nBorderStyle, m_nBorderWidth);
-    if (!m_pInner)
+    if (m_pInner == nullptr)
         return;
     QRect placed = m_innerRect;
     if (m_bOverflow) {
@@ -212,10 +210,10 @@ bool CQvRichEditWrapper::ChildButtonDown() {
     return true;
 }
 
-bool CQvRichEditWrapper::ChildButtonUp() {
+bool CQvRichEditWrapper::ChildButtonUp(QPoint pos) {
     if (m_pDelegate == nullptr || !m_bMouseFlag)
         return false;
-    SendUpAndClick();
+    ReleaseAt(pos);
     return true;
 }
 
@@ -226,7 +224,13 @@ bool CQvRichEditWrapper::ChildDoubleClick() {
     return true;
 }
 
-void CQvRichEditWrapper::SendUpAndClick() {
+void CQvRichEditWrapper::ReleaseAt(QPoint pos) {
+    // Qt sends the release to the widget that took the press, wherever the pointer is now;
+    // one away from the label means the user dragged off it, and the pointer has left.
+    if (!rect().contains(pos)) {
+        m_bMouseFlag = false;
+        return;
+    }
     m_pDelegate->OnLabelButtonUp(m_nDelegateId);
     m_pDelegate->OnLabelClick(m_nDelegateId);
 }
@@ -241,7 +245,7 @@ void CQvRichEditWrapper::mousePressEvent(QMouseEvent* pEvent) {
 
 void CQvRichEditWrapper::mouseReleaseEvent(QMouseEvent* pEvent) {
     if (pEvent->button() == Qt::LeftButton && m_pDelegate != nullptr && m_bMouseFlag) {
-        SendUpAndClick();
+        ReleaseAt(pEvent->position().toPoint());
     }
     pEvent->accept();
 }

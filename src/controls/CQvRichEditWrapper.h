@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QString>
 #include <QWidget>
-#include <memory>
 
 #include "controls/QvRichEditLayout.h"
 #include "foundation/QvString.h"
@@ -21,7 +20,6 @@ class CQvRichEditWrapper final : public QWidget {
 public:
     // nCtrlId is the label's control id in its dialog; the text child gets nCtrlId + 1000.
     explicit CQvRichEditWrapper(QWidget* pParent = nullptr, int nCtrlId = 0);
-    ~CQvRichEditWrapper() override;
 
     // Sets font, line mode and geometry; the first call creates the text child. A later call
     // applies the new font, line mode and background to the same child.
@@ -40,7 +38,7 @@ public:
 
     int CtrlId() const { return m_nCtrlId; }
     int InnerId() const { return m_nInnerId; }
-    CQvRichEditCtrl* Inner() const { return m_pInner.get(); }
+    CQvRichEditCtrl* Inner() const { return m_pInner; }
     QRect InnerRect() const { return m_innerRect; }
     int CharHeight() const { return m_nCharHeight; }
     bool IsOverflow() const { return m_bOverflow; }
@@ -61,16 +59,18 @@ private:
 
     // The child's side of the mouse rules; true when the press was taken from the child.
     bool ChildButtonDown();
-    bool ChildButtonUp();
+    // pos in the label's coordinates: a release away from the label is no click.
+    bool ChildButtonUp(QPoint pos);
     bool ChildDoubleClick();
     void ChildEntered() { m_bMouseFlag = false; }
-    void SendUpAndClick();
+    void ReleaseAt(QPoint pos);
 
     void PlaceInner();
     void InsertText(const QString& strText, int nPosition, const QTextCharFormat& format);
     int EllipsisWidth() const;
 
-    std::unique_ptr<CQvRichEditCtrl> m_pInner;
+    // The text child, made by the first Init; it goes with the label.
+    CQvRichEditCtrl* m_pInner = nullptr;
     int m_nCtrlId = 0;
     int m_nInnerId = 0;
     QFont m_font;

@@ -41,12 +41,6 @@ CQvToolOptWndA::CQvToolOptWndA() {
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-CQvToolOptWndA::~CQvToolOptWndA() {
-    if (QCoreApplication* pApp = QCoreApplication::instance())
-        pApp->removeEventFilter(this);
-    TearDownChildren();
-}
-
 bool CQvToolOptWndA::CreateSubWnd(QWidget* pParent, const Json::Value& param, int, int x, int y) {
     int nWidth = 0;
     int nHeight = 0;
@@ -73,15 +67,15 @@ bool CQvToolOptWndA::CreateSubWnd(QWidget* pParent, const Json::Value& param, in
 }
 
 void CQvToolOptWndA::BuildChildren(int nWidth, int nHeight) {
-    m_pListFont = std::make_unique<QFont>(qv::ui::DarkListFont(m_strFaceName, m_nFontHeight));
-    m_pModel = std::make_unique<QvDarkStringListModel>(QStringLiteral("Items"));
-    m_pItemDelegate = std::make_unique<QvOptionItemDelegate>();
+    m_listFont = qv::ui::DarkListFont(m_strFaceName, m_nFontHeight);
+    m_listItems = new QTableView(this);
+    m_pModel = new QvDarkStringListModel(QStringLiteral("Items"), m_listItems);
+    m_pItemDelegate = new QvOptionItemDelegate(m_listItems);
 
-    m_listItems = std::make_unique<QTableView>(this);
     QTableView& list = *m_listItems;
-    list.setFont(*m_pListFont);
-    list.setModel(m_pModel.get());
-    list.setItemDelegate(m_pItemDelegate.get());
+    list.setFont(m_listFont);
+    list.setModel(m_pModel);
+    list.setItemDelegate(m_pItemDelegate);
     qv::ui::ApplyDarkListStyle(&list);
     list.setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     list.setFrameStyle(QFrame::NoFrame);
@@ -110,31 +104,26 @@ void CQvToolOptWndA::BuildChildren(int nWidth, int nHeight) {
         m_pModel->SetTexts(std::move(texts));
     }
     list.show();
+    BuildButtons(nHeight);
+}
 
+void CQvToolOptWndA::BuildButtons(int nHeight) {
     for (int k = 0; k < static_cast<int>(kCaptions.size()); ++k) {
-        auto pButton = std::make_unique<CQvButton>();
+        auto* pButton = new CQvButton(this);
         pButton->SetCaption(kCaptions[static_cast<std::size_t>(k)]);
         pButton->SetFontHeight(kButtonFontHeight);
         pButton->RecreateFont();
         pButton->SetDelegate(this);
         pButton->Create(QRect(2 + kButtonStep * k, nHeight - 26, kButtonSize, kButtonSize), this,
                         kAddId + k);
-        m_arrButtons.Add(std::move(pButton));
+        m_arrButtons.Add(pButton);
     }
-}
-
-void CQvToolOptWndA::TearDownChildren() {
-    m_listItems.reset();
-    m_pItemDelegate.reset();
-    m_pModel.reset();
-    m_pListFont.reset();
-    m_arrButtons.RemoveAll();
 }
 
 CQvButton* CQvToolOptWndA::Button(int nIndex) const {
     if (nIndex < 0 || nIndex >= m_arrButtons.GetCount())
         return nullptr;
-    return m_arrButtons.GetAt(nIndex).get();
+    return m_arrButtons.GetAt(nIndex);
 }
 
 QStringList CQvToolOptWndA::ItemTexts() const {
@@ -185,8 +174,8 @@ void CQvToolOptWndA::closeEvent(QCloseEvent* pEvent) {
             m_pDelegate->onPopupResult(strResult.c_str());
         if (QCoreApplication* pApp = QCoreApplication::instance())
             pApp->removeEventFilter(this);
-        TearDownChildren();
     }
+    // The children go with the window, which deletes itself once closed.
     pEvent->accept();
 }
 
@@ -202,7 +191,7 @@ void CQvToolOptWndA::paintEvent(QPaintEvent*) {
 }
 
 int CQvToolOptWndA::SelectedRow() const {
-    if (!m_listItems || m_listItems->selectionModel() == nullptr)
+    if (m_listItems == nullptr || m_listItems->selectionModel() == nullptr)
         return -1;
     const QModelIndexList rows = m_listItems->selectionModel()->selectedRows();
     int nFirst = -1;
@@ -230,7 +219,7 @@ void CQvToolOptWndA::MoveSelected(int nStep) {
 
 void CQvToolOptWndA::OnButtonClick(int nId) {
     CQvLogMng::GetInstance()->Trace(u"BtnClick:[%d]", nId - kAddId);
-    if (!m_listItems || m_bClosed)
+    if (m_listItems == nullptr || m_bClosed)
         return;
     // An edit still open ends with its text taken over before the list changes under it.
     m_pItemDelegate->FinishEdit();

@@ -5,7 +5,6 @@
 
 #include <QFont>
 #include <QWidget>
-#include <memory>
 #include <string>
 
 #include "controls/IQvButtonDelegate.h"
@@ -29,9 +28,8 @@ public:
     static constexpr int kDownId = 6003;
 
     // Allocated with new by the owner; the popup deletes itself once its window is gone, so
-    // the owner keeps at most a QPointer to it.
+    // the owner keeps at most a QPointer to it. Its list, model and buttons go with it.
     CQvToolOptWndA();
-    ~CQvToolOptWndA() override;
 
     // Shows the popup owned by pParent at the screen point (x, y), pushed left and up onto the
     // screen. param: "width", "height", "retid", "listopt"."items". False, with the popup
@@ -42,7 +40,7 @@ public:
     // Receives the result on the first close; not owned.
     IQvPopupWndDelegate* m_pDelegate = nullptr;
 
-    QTableView* ItemList() const { return m_listItems.get(); }
+    QTableView* ItemList() const { return m_listItems; }
     CQvButton* Button(int nIndex) const;
     int ButtonCount() const { return m_arrButtons.GetCount(); }
     QStringList ItemTexts() const;
@@ -61,7 +59,7 @@ protected:
 
 private:
     void BuildChildren(int nWidth, int nHeight);
-    void TearDownChildren();
+    void BuildButtons(int nHeight);
     void PostClose();
     int SelectedRow() const;
     void SelectRow(int nRow);
@@ -70,10 +68,11 @@ private:
     Json::Value m_jsonParam;
     QString m_strFaceName = QStringLiteral("MS Shell Dlg");
     int m_nFontHeight = 12;
-    std::unique_ptr<QFont> m_pListFont;
-    std::unique_ptr<QvDarkStringListModel> m_pModel;
-    std::unique_ptr<QvOptionItemDelegate> m_pItemDelegate;
-    std::unique_ptr<QTableView> m_listItems;
-    QvArray<std::unique_ptr<CQvButton>> m_arrButtons;
+    QFont m_listFont;
+    // Children, made by CreateSubWnd; null before.
+    QvDarkStringListModel* m_pModel = nullptr;
+    QvOptionItemDelegate* m_pItemDelegate = nullptr;
+    QTableView* m_listItems = nullptr;
+    QvArray<CQvButton*> m_arrButtons;
     bool m_bClosed = false;
 };

@@ -58,6 +58,16 @@ TEST_F(CQvButtonTest, PressAndReleaseOnTheButtonClickInOrder) {
     EXPECT_EQ(m_button.GetState(), CQvButton::Hover);
 }
 
+TEST_F(CQvButtonTest, DoubleClickIsOneClick) {
+    // The order a window system delivers a double click in.
+    Press(&m_button, {5, 5});
+    Release(&m_button, {5, 5});
+    qvtest::DoubleClick(&m_button, {5, 5});
+    Release(&m_button, {5, 5});
+    EXPECT_THAT(m_recorder.m_log, ElementsAre("down 6002", "up 6002", "click 6002"));
+    EXPECT_EQ(m_button.GetState(), CQvButton::Normal);
+}
+
 TEST_F(CQvButtonTest, ReleaseOutsideAfterMovingOutIsNoClick) {
     struct Case {
         const char* szName;

@@ -273,6 +273,32 @@ TEST_F(CQvRichEditWrapperTest, MouseNotificationsFollowTheMouseFlag) {
          },
          {"down7", "up7", "click7"}},
         {"double click on the margin", [&] { DoubleClick(pLabel, margin); }, {"dblclick7"}},
+        {"press on the text, release on the margin",
+         [&] {
+             Press(pText, {3, 3});
+             Release(pText, pText->mapFrom(pLabel, margin));
+         },
+         {"down7", "up7", "click7"}},
+        {"press on the text, drag off, release outside the label",
+         [&] {
+             Press(pText, {3, 3});
+             Move(pText, {3, 200}, Qt::LeftButton);
+             Release(pText, {3, 200});
+         },
+         {"down7"}},
+        {"press on the margin, release outside the label",
+         [&] {
+             Press(pLabel, margin);
+             Release(pLabel, margin + QPoint(5, 0));
+         },
+         {"down7"}},
+        {"a release outside ends the press",
+         [&] {
+             Press(pText, {3, 3});
+             Release(pText, {-20, 3});
+             Release(pText, {3, 3});
+         },
+         {"down7"}},
         {"movement over the margin makes a release a click",
          [&] {
              Move(pLabel, margin);

@@ -286,6 +286,17 @@ TEST_F(CQvToolOptWndATest, AddStartsEditingANewRowThatKeepsAnEmptyText) {
     EXPECT_THAT(Items(Parse(m_sink.m_results[0])), ElementsAre("a", "xyz", "", "one", "two"));
 }
 
+TEST_F(CQvToolOptWndATest, DoubleClickOnAddAddsOneRow) {
+    CQvToolOptWndA* pPopup = Open(Params({"a"}));
+    CQvButton* pAdd = pPopup->Button(0);
+    qvtest::Press(pAdd, {5, 5});
+    qvtest::Release(pAdd, {5, 5});
+    qvtest::DoubleClick(pAdd, {5, 5});
+    qvtest::Release(pAdd, {5, 5});
+    EXPECT_THAT(pPopup->ItemTexts(), ElementsAre("a", ""));
+    EXPECT_EQ(CurrentRow(), 1);
+}
+
 TEST_F(CQvToolOptWndATest, EscapeWhileEditingClosesWithoutTheTypedText) {
     Open(Params({"a"}));
     Click(0);

@@ -69,7 +69,8 @@ TEST_F(QvQtUiHostTest, ChooserOpensOnTheInitialFolderWithItsTitle) {
     });
     QWidget owner;
     QvString strChosen(u"stale");
-    EXPECT_TRUE(m_host.ChooseFolder(qv::ui::ToOwnerWindow(&owner), QvString(u"Select Search Folder."),
+    EXPECT_TRUE(m_host.ChooseFolder(qv::ui::ToOwnerWindow(&owner),
+                                    QvString(u"Select Search Folder."),
                                     qv::ui::ToQvString(strStart), strChosen));
     EXPECT_EQ(strTitle, "Select Search Folder.");
     EXPECT_EQ(strOpenedOn, QDir(strStart).absolutePath());
