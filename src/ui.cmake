@@ -9,9 +9,3 @@ qv_set_warnings(qvui)
 add_subdirectory(controls)
 add_subdirectory(app)
 
-# The button images ship beside the executables, where the program looks for them.
-file(GLOB_RECURSE QV_RES_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/res/*)
-foreach(resFile ${QV_RES_FILES})
-    file(RELATIVE_PATH resName ${PROJECT_SOURCE_DIR} ${resFile})
-    configure_file(${resFile} ${QV_RUNTIME_DIR}/${resName} COPYONLY)
-endforeach()
