@@ -45,6 +45,12 @@ std::string FileUrlReply(const QvUpdateServerOptions& options) {
 }
 
 void Prepare(httplib::Server& server) {
+    // Address reuse only: with SO_REUSEPORT, as cpp-httplib sets by default, a second server
+    // would share a port in use instead of failing to bind it.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     // One request per connection: every work item of a client keeps its own connection, and
     // idle kept-alive connections would tie up the server's threads.
     server.set_keep_alive_max_count(1);
@@ -124,6 +130,7 @@ void QvUpdateServer::ServeFile(const httplib::Request& request, httplib::Respons
     if (!ResolveServedFile(m_options.strRoot, request.path, strPath) ||
         !ReadWholeFile(strPath, bytes)) {
         response.status = 404;
+        response.set_content("The file is not on this server.\n", "text/plain");
         return;
     }
     response.set_content(bytes, "application/octet-stream");
