@@ -137,27 +137,29 @@ TEST(QvUpdateChainTest, TheProgressBarMovesOnlyForTheDownload) {
 }
 
 TEST(QvUpdateChainTest, AFileThatFailsItsCheckStartsNothingAndLeavesNothing) {
-    UpdateScenario other;
-    std::string tampered = UpdateScenario().Sign(kInstaller);
+    enum class Served { Signed, SignedThenChanged, SignedByAnother, Unsigned };
+    const UpdateScenario other;
     struct Case {
         const char* szWhat;
-        bool bSignWithOwnKey;
-        std::string bytes;  // when not signed here
+        Served eServed;
         const char* szKey;  // replaces the publisher key when set
         bool bFileServerDown;
     } cases[] = {
-        {"signed with another key", false, other.Sign(kInstaller), nullptr, false},
-        {"not signed", false, kInstaller, nullptr, false},
-        {"a byte changed", true, "", nullptr, false},
-        {"empty publisher key", true, "", "", false},
-        {"publisher key cut short", true, "", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", false},
-        {"file server unreachable: the error document arrives", true, "", nullptr, true},
+        {"signed with another key", Served::SignedByAnother, nullptr, false},
+        {"not signed", Served::Unsigned, nullptr, false},
+        {"a byte changed", Served::SignedThenChanged, nullptr, false},
+        {"empty publisher key", Served::Signed, "", false},
+        {"publisher key cut short", Served::Signed, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+         false},
+        {"file server unreachable: the error document arrives", Served::Signed, nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
         UpdateScenario scenario;
-        std::string bytes = c.bSignWithOwnKey ? scenario.Sign(kInstaller) : c.bytes;
-        if (std::string(c.szWhat) == "a byte changed")
+        std::string bytes = c.eServed == Served::Unsigned          ? kInstaller
+                            : c.eServed == Served::SignedByAnother ? other.Sign(kInstaller)
+                                                                   : scenario.Sign(kInstaller);
+        if (c.eServed == Served::SignedThenChanged)
             bytes[3] = static_cast<char>(bytes[3] ^ 0x20);
         scenario.Publish("Setup.bin", bytes);
         ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
