@@ -1,0 +1,69 @@
+#include "http/QvUpdateSettings.h"
+
+#include "jsonstore/CQvJSONFileMng.h"
+
+namespace {
+
+QvString BaseUrl(const QvString& strHost, int nPort) {
+    QvString strUrl;
+    strUrl.Format(u"http://%s:%d", strHost, nPort);
+    return strUrl;
+}
+
+// A missing or null setting keeps the value; one of the wrong type is an error.
+bool ReadText(CQvJSONFileMng& env, const char16_t* szKey, QvString& strValue, std::string& error) {
+    const Json::Value* pValue = env.FindValue(QvString(szKey), CQvJSONFileMng::kDocUserThenConfig);
+    if (pValue == nullptr || pValue->isNull())
+        return true;
+    if (!pValue->isString()) {
+        error = "the setting \"" + QvString(szKey).ToUtf8String() + "\" is not a text";
+        return false;
+    }
+    const std::string text = pValue->asString();
+    strValue = QvString(text.c_str(), static_cast<int>(text.size()));
+    return true;
+}
+
+bool ReadPort(CQvJSONFileMng& env, const char16_t* szKey, int& nPort, std::string& error) {
+    const Json::Value* pValue = env.FindValue(QvString(szKey), CQvJSONFileMng::kDocUserThenConfig);
+    if (pValue == nullptr || pValue->isNull())
+        return true;
+    if (!pValue->isIntegral() || !pValue->isInt() || pValue->asInt() < 1 ||
+        pValue->asInt() > 65535) {
+        error = "the setting \"" + QvString(szKey).ToUtf8String() +
+                "\" is not a port number from 1 to 65535";
+        return false;
+    }
+    nPort = pValue->asInt();
+    return true;
+}
+
+}  // namespace
+
+QvString QvUpdateSettings::AppBaseUrl() const {
+    return BaseUrl(strServerHost, nAppPort);
+}
+
+QvString QvUpdateSettings::FileBaseUrl() const {
+    return BaseUrl(strServerHost, nFilePort);
+}
+
+bool LoadUpdateSettings(CQvJSONFileMng& env, QvUpdateSettings& settings, std::string& error) {
+    QvUpdateSettings loaded;
+    loaded.strServerHost = QvString(u"");
+    if (!ReadText(env, u"updateserverhost", loaded.strServerHost, error) ||
+        !ReadPort(env, u"updateappport", loaded.nAppPort, error) ||
+        !ReadPort(env, u"updatefileport", loaded.nFilePort, error) ||
+        !ReadText(env, u"publisherkey", loaded.strPublisherKey, error) ||
+        !ReadText(env, u"elevationprogram", loaded.strElevationProgram, error)) {
+        return false;
+    }
+    if (loaded.strServerHost.IsEmpty()) {
+        error = "the setting \"updateserverhost\" is missing or empty";
+        return false;
+    }
+    if (loaded.strElevationProgram.IsEmpty())
+        loaded.strElevationProgram = QvString(u"pkexec");
+    settings = loaded;
+    return true;
+}

@@ -1,0 +1,149 @@
+#include "tools/update/QvUpdateCommand.h"
+
+#include <array>
+
+#include "foundation/CQvDirMng.h"
+#include "http/QvHttpClient.h"
+#include "http/QvUpdateChain.h"
+#include "http/QvUpdateSignature.h"
+#include "jsonstore/CQvJSONFileMng.h"
+#include "tools/common/QvToolFiles.h"
+#include "tools/common/QvToolOptions.h"
+#include "tools/update/QvTerminalUpdateDelegate.h"
+
+namespace qv::tools {
+namespace {
+
+struct QvUpdateOptions {
+    bool bCheck = false;
+    bool bInstall = false;
+    bool bYes = false;
+    bool bHelp = false;
+};
+
+template <bool QvUpdateOptions::*pFlag>
+bool SetFlag(QvUpdateOptions& options, const std::string&, std::string&) {
+    options.*pFlag = true;
+    return true;
+}
+
+constexpr std::array<QvToolOption<QvUpdateOptions>, 4> kOptions{{
+    {"--check", false, &SetFlag<&QvUpdateOptions::bCheck>},
+    {"--install", false, &SetFlag<&QvUpdateOptions::bInstall>},
+    {"--yes", false, &SetFlag<&QvUpdateOptions::bYes>},
+    {"--help", false, &SetFlag<&QvUpdateOptions::bHelp>},
+}};
+
+bool ParseUpdateArguments(const std::vector<std::string>& args, QvUpdateOptions& options,
+                          std::string& error) {
+    std::vector<std::string> positional;
+    if (!ParseToolOptions<QvUpdateOptions>(args, kOptions, options, positional, error))
+        return false;
+    if (options.bHelp)
+        return true;
+    if (!positional.empty()) {
+        error = "unexpected argument " + positional.front();
+    } else if (options.bCheck == options.bInstall) {
+        error = "give either --check or --install";
+    } else if (options.bYes && !options.bInstall) {
+        error = "--yes goes with --install";
+    }
+    return error.empty();
+}
+
+int Refuse(int errFd, const std::string& strMessage, int nCode) {
+    WriteText(errFd, "qvtrawlix-update: " + strMessage + "\n");
+    return nCode;
+}
+
+// The settings as the window reads them; false with the reason.
+bool LoadSettings(bool bInstall, QvUpdateSettings& settings, std::string& error) {
+    CQvJSONFileMng env;
+    if (!env.Load(QvString(u"env.json"))) {
+        error = "\"env.json\" below " + CQvDirMng::GetInstance()->GetModuleFolder().ToUtf8String() +
+                " is not valid JSON";
+        return false;
+    }
+    if (!LoadUpdateSettings(env, settings, error))
+        return false;
+    QvPublicKey key{};
+    // Without the publisher's key no installer can pass its check; say so before downloading.
+    if (bInstall && !DecodePublicKey(settings.strPublisherKey.ToUtf8String(), key)) {
+        error =
+            "the setting \"publisherkey\" holds no public key (44 characters of standard "
+            "Base64, as qvtrawlix-sign keygen prints it)";
+        return false;
+    }
+    return true;
+}
+
+int ExitCodeOf(QvUpdateOutcome eOutcome, int errFd) {
+    switch (eOutcome) {
+        case QvUpdateOutcome::UpToDate:
+        case QvUpdateOutcome::Installed:
+            return kUpdateExitOk;
+        case QvUpdateOutcome::NewerExists:
+        case QvUpdateOutcome::Declined:
+        case QvUpdateOutcome::Failed:
+            return kUpdateExitNotUpdated;
+        case QvUpdateOutcome::None:
+            break;
+    }
+    return Refuse(errFd,
+                  "the update ended without an answer (QVTRAWLIX_LOG=1 shows the server's replies)",
+                  kUpdateExitNotUpdated);
+}
+
+}  // namespace
+
+std::string UpdateUsageText() {
+    return "usage: qvtrawlix-update --check\n"
+           "       qvtrawlix-update --install [--yes]\n"
+           "\n"
+           "Asks the update server whether a newer version exists, with the settings of the\n"
+           "window (\"env.json\" beside the program, or below QVTRAWLIX_HOME).\n"
+           "\n"
+           "  --check     only says whether a newer version exists\n"
+           "  --install   asks whether to update; then downloads the installer, checks its\n"
+           "              signature against \"publisherkey\" and starts it through\n"
+           "              \"elevationprogram\"\n"
+           "  --yes       answers the question with yes\n"
+           "  --help      this text\n"
+           "\n"
+           "Exit status: 0 up to date or updated, 1 a newer version exists (--check), the\n"
+           "update was declined or failed, 2 wrong command line or settings.\n";
+}
+
+int RunUpdateCommand(const std::vector<std::string>& args, int inFd, int outFd, int errFd) {
+    QvUpdateOptions options;
+    std::string error;
+    if (!ParseUpdateArguments(args, options, error)) {
+        WriteText(errFd, "qvtrawlix-update: " + error + "\n" + UpdateUsageText());
+        return kUpdateExitUsage;
+    }
+    if (options.bHelp) {
+        if (!WriteText(outFd, UpdateUsageText()))
+            return Refuse(errFd, "standard output could not be written", kUpdateExitNotUpdated);
+        return kUpdateExitOk;
+    }
+    QvUpdateSettings settings;
+    if (!LoadSettings(options.bInstall, settings, error))
+        return Refuse(errFd, error, kUpdateExitUsage);
+
+    const auto eMode = options.bCheck ? QvTerminalUpdateDelegate::Mode::Check
+                       : options.bYes ? QvTerminalUpdateDelegate::Mode::InstallYes
+                                      : QvTerminalUpdateDelegate::Mode::Install;
+    QvTerminalUpdateDelegate delegate(eMode, inFd, outFd, errFd);
+    QvHttpClient& client = *QvHttpClient::GetInstance();
+    QvUpdateChain::AddSessions(client, settings);
+    QvUpdateChain chain(client, *CQvDirMng::GetInstance(), settings);
+    chain.SetDelegate(&delegate);
+    chain.OnCheckLastVersion();
+    chain.WaitUntilIdle();
+    const int nCode = ExitCodeOf(delegate.GetOutcome(), errFd);
+    if (!delegate.OutputWritten())
+        return Refuse(errFd, "standard output could not be written", kUpdateExitNotUpdated);
+    return nCode;
+}
+
+}  // namespace qv::tools

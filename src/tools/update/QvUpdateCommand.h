@@ -1,0 +1,21 @@
+// qvtrawlix-update: the version check and self-update of the window, run from a terminal.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qv::tools {
+
+// Exit codes: up to date or updated; declined, a newer version exists (--check) or failed;
+// a wrong command line or settings that cannot serve.
+inline constexpr int kUpdateExitOk = 0;
+inline constexpr int kUpdateExitNotUpdated = 1;
+inline constexpr int kUpdateExitUsage = 2;
+
+std::string UpdateUsageText();
+
+// Arguments without the program name. Reads "env.json" as the window does, runs one chain
+// and waits for its end; questions are read from inFd. Returns the exit code.
+int RunUpdateCommand(const std::vector<std::string>& args, int inFd, int outFd, int errFd);
+
+}  // namespace qv::tools

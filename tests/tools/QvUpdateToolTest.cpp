@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "http/QvUpdateSignature.h"
+#include "http/RawLoopbackServer.h"
+#include "platform/ArgDumpReader.h"
+#include "support/ScopedEnv.h"
+#include "support/TempTree.h"
+#include "tools/ToolProcess.h"
+#include "tools/UpdateServerProcess.h"
+
+namespace {
+
+using qvtest::ToolResult;
+
+const std::string kInstaller = "#!/bin/sh\necho installed\n";
+constexpr const char* kQuestion = "An updated version exists. Do you want to update?";
+
+class QvUpdateToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_env.ClearProxies();
+        m_env.Clear("QVTRAWLIX_LOG");
+        m_env.Set("QVTRAWLIX_HOME", m_tree.Path("home"));
+        m_env.Set("QV_ARGDUMP_OUT", m_reader.Path());
+        ASSERT_TRUE(m_reader.IsReady());
+        ASSERT_TRUE(qv::MakeKeyPair(m_publicKey, m_secretKey));
+        m_tree.AddFolder("root");
+        m_tree.AddFile("root/Setup.bin", qv::SignContent(kInstaller, m_secretKey));
+    }
+
+    std::string PublicKey() const { return qv::EncodeKey(m_publicKey.data(), m_publicKey.size()); }
+
+    // The server, and a config copy of "env.json" that names it; extra members go last.
+    void Serve(const std::string& strLatest, const std::string& strExtra = "") {
+        m_pServer = std::make_unique<qvtest::UpdateServerProcess>(std::vector<std::string>{
+            "--root", m_tree.Path("root"), "--latest", strLatest, "--file", "Setup.bin"});
+        ASSERT_TRUE(m_pServer->IsReady());
+        WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
+                    std::to_string(m_pServer->AppPort()) + ", \"updatefileport\": " +
+                    std::to_string(m_pServer->FilePort()) + ", \"publisherkey\": \"" + PublicKey() +
+                    "\", \"elevationprogram\": \"" + QV_ARGDUMP_HELPER + "\"" + strExtra);
+    }
+    void WriteConfig(const std::string& strMembers) {
+        m_tree.AddFile("home/config/env.json", "{" + strMembers + "}\n");
+    }
+
+    static ToolResult Update(const std::vector<std::string>& args,
+                             const std::string& strInput = "") {
+        return qvtest::RunTool(QV_UPDATE_PROGRAM, args, strInput);
+    }
+
+    qvtest::ScopedEnv m_env;
+    qvtest::TempTree m_tree;
+    qvtest::ArgDumpReader m_reader{m_tree.Path("args.fifo")};
+    qv::QvPublicKey m_publicKey{};
+    qv::QvSecretKey m_secretKey{};
+    std::unique_ptr<qvtest::UpdateServerProcess> m_pServer;
+};
+
+TEST_F(QvUpdateToolTest, CheckSaysWhetherANewerVersionExists) {
+    struct Case {
+        const char* szLatest;
+        int nExit;
+        const char* szOut;
+    } cases[] = {
+        {"1.0.0.1", 0, "This program is the latest version.\n"},
+        {"1.0.0.2", 1, "An updated version exists.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szLatest);
+        Serve(c.szLatest);
+        const ToolResult result = Update({"--check"});
+        EXPECT_EQ(result.nExitCode, c.nExit) << result.strErr;
+        EXPECT_EQ(result.strOut, c.szOut);
+        EXPECT_FALSE(m_tree.Exists("home/temp/Setup.bin"));
+    }
+}
+
+TEST_F(QvUpdateToolTest, InstallWithYesStartsTheCheckedInstaller) {
+    Serve("2.0");
+    const ToolResult result = Update({"--install", "--yes"});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_EQ(result.strOut, std::string(kQuestion) +
+                                 " yes\nDownloading the installer.\n"
+                                 "The installer has been started.\n");
+    std::vector<std::string> words;
+    ASSERT_TRUE(m_reader.ReadWords(words));
+    EXPECT_EQ(words, std::vector<std::string>{m_tree.Path("home/temp/Setup.bin")});
+    EXPECT_EQ(m_tree.Read("home/temp/Setup.bin"), kInstaller);
+}
+
+TEST_F(QvUpdateToolTest, InstallAsksOnTheTerminal) {
+    struct Case {
+        const char* szInput;
+        int nExit;
+    } cases[] = {{"n\n", 1}, {"", 1}, {"whatever\n", 1}, {"y\n", 0}};
+    Serve("2.0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szInput);
+        const ToolResult result = Update({"--install"}, c.szInput);
+        EXPECT_EQ(result.nExitCode, c.nExit) << result.strErr;
+        EXPECT_EQ(result.strOut.rfind(std::string(kQuestion) + " [y/N] ", 0), 0u) << result.strOut;
+        EXPECT_EQ(m_tree.Exists("home/temp/Setup.bin"), c.nExit == 0);
+    }
+    std::vector<std::string> words;
+    EXPECT_TRUE(m_reader.ReadWords(words));
+}
+
+TEST_F(QvUpdateToolTest, FailuresPrintTheMessageAndEndWithOne) {
+    Serve("2.0");
+    m_tree.AddFile("root/Setup.bin", qv::SignContent(kInstaller, m_secretKey) + "x");
+    const ToolResult tampered = Update({"--install", "--yes"});
+    EXPECT_EQ(tampered.nExitCode, 1);
+    EXPECT_EQ(tampered.strErr, "Installation file execution failed. Please update again!!\n");
+    EXPECT_FALSE(m_tree.Exists("home/temp/Setup.bin"));
+
+    WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
+                std::to_string(qvtest::RawLoopbackServer::ClosedPort()));
+    const ToolResult unreachable = Update({"--check"});
+    EXPECT_EQ(unreachable.nExitCode, 1);
+    EXPECT_EQ(unreachable.strErr,
+              "[-994] Response Data Error!\nUpdate version can not be checked!!\n");
+}
+
+TEST_F(QvUpdateToolTest, TheUserCopyOfTheSettingsComesFirst) {
+    Serve("1.0.0.1");
+    const std::string strConfig = m_tree.Read("home/config/env.json");
+    // The config copy points at a closed port; the user copy at the server.
+    WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
+                std::to_string(qvtest::RawLoopbackServer::ClosedPort()));
+    m_tree.AddFile("home/user/env.json", strConfig);
+    const ToolResult result = Update({"--check"});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+}
+
+TEST_F(QvUpdateToolTest, AWrongCommandLineOrSettingsEndWithTwo) {
+    Serve("1.0.0.1");
+    const std::vector<std::vector<std::string>> lines = {
+        {},          {"--check", "--install"}, {"--check", "--yes"}, {"--yes"},
+        {"--bogus"}, {"--check", "extra"},     {"--check=1"}};
+    for (const std::vector<std::string>& args : lines) {
+        const ToolResult result = Update(args);
+        EXPECT_EQ(result.nExitCode, 2);
+        EXPECT_NE(result.strErr.find("usage: qvtrawlix-update"), std::string::npos);
+    }
+    struct Case {
+        const char* szWhat;
+        std::string strConfig;
+        const char* szOption;
+    } cases[] = {
+        {"no host", "\"updateappport\": 1", "--check"},
+        {"port as a text", "\"updateserverhost\": \"127.0.0.1\", \"updateappport\": \"x\"",
+         "--check"},
+        {"not JSON", "\"updateserverhost\": ", "--check"},
+        {"no publisher key to install with", "\"updateserverhost\": \"127.0.0.1\"", "--install"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        WriteConfig(c.strConfig);
+        const ToolResult result = Update({c.szOption});
+        EXPECT_EQ(result.nExitCode, 2);
+        EXPECT_EQ(result.strErr.rfind("qvtrawlix-update: ", 0), 0u) << result.strErr;
+    }
+}
+
+}  // namespace
