@@ -7,3 +7,4 @@ target_link_libraries(qvui PUBLIC qvcore Qt6::Widgets)
 qv_set_warnings(qvui)
 
 add_subdirectory(controls)
+add_subdirectory(app)
