@@ -24,3 +24,4 @@ function(qv_add_ui_test source)
 endfunction()
 
 add_subdirectory(controls)
+add_subdirectory(app)
