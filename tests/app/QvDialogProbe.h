@@ -1,6 +1,7 @@
 // What the main dialog's tests read from it: status lines with their look, filter rows.
 #pragma once
 
+#include <QTableView>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <string>
