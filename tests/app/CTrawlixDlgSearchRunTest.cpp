@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <string>
 
 #include "app/CTrawlixDlgDlg.h"
 #include "app/QvAppTestHome.h"
 #include "app/QvDialogProbe.h"
 #include "app/QvElidedLabel.h"
+#include "app/QvTerminationWatcher.h"
 #include "controls/QvScriptedMessageBox.h"
 #include "controls/QvScriptedUiHost.h"
 #include "support/TempTree.h"
@@ -247,6 +249,25 @@ TEST_F(CTrawlixDlgSearchRunTest, ASecondStartRestoresThePlaceAndTheStoredSearch)
     EXPECT_EQ(qvtest::StatusText(again, kLineCount), "Find File:1, Folder:1 ");
     EXPECT_EQ(m_boxes.ShownBoxes().size(), 1u) << "an unchanged stored search asks nothing";
     again.close();
+}
+
+TEST_F(CTrawlixDlgSearchRunTest, SigtermRunsTheCloseSequenceSoASearchStoredInMemoryIsKept) {
+    CTrawlixDlgDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kWaitMs));
+    PrepareSearch(dialog, m_tree.Root(), {{"txt", 1}});
+    m_boxes.Script(QvMsgAnswer::Yes);
+    dialog.Controls().pSearchStart->click();
+    ASSERT_EQ(dialog.Controls().pHistory->count(), 2);
+    ASSERT_TRUE(qvtest::QvAppTestHome::Get().ReadUserEnv().empty());
+
+    const QvTerminationWatcher watcher([&] { dialog.RequestClose(); }, [](bool) {});
+    ASSERT_TRUE(watcher.IsWatchingSignals());
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kWaitMs);
+    const std::string env = qvtest::QvAppTestHome::Get().ReadUserEnv();
+    EXPECT_NE(env.find("\"historysearch\""), std::string::npos) << env;
+    EXPECT_NE(env.find("\"txt\""), std::string::npos) << env;
 }
 
 }  // namespace
