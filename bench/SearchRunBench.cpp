@@ -73,8 +73,7 @@ double TimeFind(const std::string& program, const std::string& root) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const bool bStarted =
-        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    const bool bStarted = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     if (!bStarted || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
@@ -150,8 +149,8 @@ int main(int argc, char** argv) {
         "tree: %s, %zu entries, %d hits, %d rounds, medians\n"
         "search run %.1f ms  qvtrawlix-find %.1f ms  ratio %.2f (goal at most %.1f): %s\n"
         "history questions answered No: %d\n",
-        root.c_str(), made, dialog.FileResults().GetCount(), rounds, Median(runMs),
-        Median(findMs), ratio, kGoal, ratio <= kGoal ? "met" : "MISSED", answers.nAsked);
+        root.c_str(), made, dialog.FileResults().GetCount(), rounds, Median(runMs), Median(findMs),
+        ratio, kGoal, ratio <= kGoal ? "met" : "MISSED", answers.nAsked);
     QvMessageBox::GetInstance()->SetService(nullptr);
     dialog.hide();
     const std::string cleanup = std::string("rm -rf '") + home + "'";

@@ -31,8 +31,8 @@ QFont DialogFont() {
 }
 
 QString ResImagePath(const char16_t* szFile) {
-    return qv::ui::ToQString(CQvDirMng::GetInstance()->GetModuleSubPath(
-        QvString(u"res/img"), QvString(szFile), false));
+    return qv::ui::ToQString(
+        CQvDirMng::GetInstance()->GetModuleSubPath(QvString(u"res/img"), QvString(szFile), false));
 }
 
 }  // namespace
@@ -120,9 +120,12 @@ void CTrawlixDlgDlg::LoadButtonImages() {
         const char16_t* szFile;
         QPushButton* pButton;
     } images[] = {
-        {u"NewSearch.png", m_c.pNewSearch}, {u"Add.png", m_c.pAdd},
-        {u"Del.png", m_c.pDel},             {u"FindStart.png", m_c.pSearchStart},
-        {u"Setting.png", m_c.pHistoryMngr}, {u"Donate.bmp", m_c.pDonate},
+        {u"NewSearch.png", m_c.pNewSearch},
+        {u"Add.png", m_c.pAdd},
+        {u"Del.png", m_c.pDel},
+        {u"FindStart.png", m_c.pSearchStart},
+        {u"Setting.png", m_c.pHistoryMngr},
+        {u"Donate.bmp", m_c.pDonate},
     };
     for (const auto& image : images) {
         const QPixmap pixmap(ResImagePath(image.szFile));
@@ -195,8 +198,8 @@ void CTrawlixDlgDlg::onEnableMainWindow(bool bEnable) {
 QvMsgAnswer CTrawlixDlgDlg::ShowBox(const QString& strText, QvMsgButtons eButtons) {
     BeginBusy();
     // With no icon asked for, an OK box warns and a Yes/No box asks.
-    const QvMsgIcon eIcon = eButtons == QvMsgButtons::YesNo ? QvMsgIcon::Question
-                                                            : QvMsgIcon::Exclamation;
+    const QvMsgIcon eIcon =
+        eButtons == QvMsgButtons::YesNo ? QvMsgIcon::Question : QvMsgIcon::Exclamation;
     const QvMsgAnswer eAnswer =
         QvMessageBox::GetInstance()->Show(strText, QString(), eButtons, eIcon, this);
     EndBusy();

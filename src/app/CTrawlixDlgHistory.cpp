@@ -25,8 +25,8 @@ void CTrawlixDlgDlg::LoadHistoryList() {
     const bool bHasEntries = history.ListNames(arrNames);
     // Filling the list in code raises no "activated", so nothing is loaded here.
     m_c.pHistory->clear();
-    m_c.pHistory->addItem(Text(bHasEntries ? QvSearchHistory::kHasHistory
-                                           : QvSearchHistory::kNoHistory));
+    m_c.pHistory->addItem(
+        Text(bHasEntries ? QvSearchHistory::kHasHistory : QvSearchHistory::kNoHistory));
     for (const QvString& strName : arrNames)
         m_c.pHistory->addItem(qv::ui::ToQString(strName));
     m_c.pHistory->setCurrentIndex(0);

@@ -47,8 +47,7 @@ void CTrawlixDlgDlg::OnSearchStart() {
     const QvSearchCriteria criteria = qv::BuildCriteria(m_pFilterModel->Rows());
     if (criteria.IsEmpty()) {
         pLog->Trace(u"There are no search criteria!!");
-        SetStatus(kLineCount, QvString(u"There are no search criteria!!"), true,
-                  qv::kStatusError);
+        SetStatus(kLineCount, QvString(u"There are no search criteria!!"), true, qv::kStatusError);
         return;
     }
     const bool bIncludeSub = m_c.pIncludeSub->checkState() != Qt::Unchecked;

@@ -29,9 +29,8 @@ QString QvElidedLabel::ShownText() const {
 void QvElidedLabel::paintEvent(QPaintEvent* pEvent) {
     QFrame::paintEvent(pEvent);
     QPainter painter(this);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   QPalette::WindowText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     const QRect textRect = contentsRect().adjusted(kTextMargin, 0, -kTextMargin, 0);
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     ShownText());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ShownText());
 }

@@ -24,8 +24,8 @@ void ApplyButtonImage(QPushButton* pButton, const QPixmap& image, QvButtonLook e
     const QSize room = pButton->size() - QSize(kImageMargin, kImageMargin);
     pButton->setIcon(QIcon(image));
     pButton->setIconSize(image.size().boundedTo(room.expandedTo(QSize(1, 1))));
-    pButton->setStyleSheet(QString::fromLatin1(eLook == QvButtonLook::SemiFlat ? kSemiFlat
-                                                                              : kNoBorders));
+    pButton->setStyleSheet(
+        QString::fromLatin1(eLook == QvButtonLook::SemiFlat ? kSemiFlat : kNoBorders));
 }
 
 }  // namespace qv::app

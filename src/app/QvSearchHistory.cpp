@@ -58,8 +58,7 @@ QvStoredSearch QvSearchHistory::ReadEntry(int nEntry) {
     return search;
 }
 
-void QvSearchHistory::ReadFilters(int nEntry, const char16_t* szMember,
-                                  QvStringArray& arrFilters) {
+void QvSearchHistory::ReadFilters(int nEntry, const char16_t* szMember, QvStringArray& arrFilters) {
     QvString strList;
     strList.Format(u"historysearch[%d].%s", nEntry, szMember);
     const Json::Value* pList = m_jsonEnv.FindValue(strList, kReadAny);

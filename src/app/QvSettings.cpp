@@ -11,7 +11,8 @@ const Json::Value* Lookup(const CQvJSONFileMng& jsonEnv, const char* szKey) {
     for (const Json::Value* pDoc : {&jsonEnv.GetUserDocument(), &jsonEnv.GetConfigDocument()}) {
         if (!pDoc->isObject())
             continue;
-        const Json::Value* pValue = pDoc->find(szKey, szKey + std::char_traits<char>::length(szKey));
+        const Json::Value* pValue =
+            pDoc->find(szKey, szKey + std::char_traits<char>::length(szKey));
         if (pValue != nullptr && !pValue->isNull())
             return pValue;
     }

@@ -36,8 +36,8 @@ QString QvSingleInstance::MarkerName(unsigned nUserId, const QString& strHomeFol
 QString QvSingleInstance::MarkerPath(const QString& strMarkerName) {
     const QString strRuntime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QFileInfo runtime(strRuntime);
-    const bool bRuntime = !strRuntime.isEmpty() && runtime.isAbsolute() && runtime.isDir() &&
-                          runtime.isWritable();
+    const bool bRuntime =
+        !strRuntime.isEmpty() && runtime.isAbsolute() && runtime.isDir() && runtime.isWritable();
     return QDir(bRuntime ? strRuntime : QDir::tempPath()).filePath(strMarkerName);
 }
 

@@ -126,9 +126,10 @@ TrawlixDlgControls BuildTrawlixDlgControls(QWidget* pContainer, const QvDialogUn
     c.pResult = Find<QPushButton>(pContainer, kIdResult);
     c.pHistoryMngr = Find<QPushButton>(pContainer, kIdHistoryMngr);
     for (int k = 0; k < kStatusLineCount; ++k)
-        c.arrStatus[static_cast<std::size_t>(k)] = Find<CQvRichEditWrapper>(pContainer, kIdStatusFirst + k);
-    c.pFilterType->addItems({QStringLiteral("File Name"), QStringLiteral("File Ext"),
-                             QStringLiteral("Folder Name")});
+        c.arrStatus[static_cast<std::size_t>(k)] =
+            Find<CQvRichEditWrapper>(pContainer, kIdStatusFirst + k);
+    c.pFilterType->addItems(
+        {QStringLiteral("File Name"), QStringLiteral("File Ext"), QStringLiteral("Folder Name")});
     return c;
 }
 

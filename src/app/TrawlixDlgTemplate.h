@@ -43,9 +43,9 @@ enum class QvDlgKind {
     ComboList,    // a drop-down list
     GroupBox,
     Edit,
-    ListView,     // the filter rows, report style
+    ListView,  // the filter rows, report style
     Static,
-    PathStatic,   // bordered, ellipsis at the end
+    PathStatic,  // bordered, ellipsis at the end
     CheckBox,
     Link,
     Progress,

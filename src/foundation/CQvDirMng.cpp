@@ -70,16 +70,18 @@ QvHomeInputs CQvDirMng::ReadHomeInputs() {
 QvHomeFolders CQvDirMng::ResolveHome(const QvHomeInputs& inputs) {
     QvHomeFolders folders;
     const bool bOverride = !inputs.strHomeOverride.IsEmpty();
-    folders.strModuleFolder = WithoutTrailingSeparators(
-        bOverride ? inputs.strHomeOverride : FolderOf(inputs.strModulePath));
+    folders.strModuleFolder = WithoutTrailingSeparators(bOverride ? inputs.strHomeOverride
+                                                                  : FolderOf(inputs.strModulePath));
     folders.strUserFolder = Join(folders.strModuleFolder, u"user");
     folders.strTempFolder = Join(folders.strModuleFolder, u"temp");
     if (bOverride || !inputs.bInstalledCopy)
         return folders;
     if (!inputs.strConfigHome.IsEmpty())
-        folders.strUserFolder = Join(WithoutTrailingSeparators(inputs.strConfigHome), kXdgFolderName);
+        folders.strUserFolder =
+            Join(WithoutTrailingSeparators(inputs.strConfigHome), kXdgFolderName);
     if (!inputs.strCacheHome.IsEmpty())
-        folders.strTempFolder = Join(WithoutTrailingSeparators(inputs.strCacheHome), kXdgFolderName);
+        folders.strTempFolder =
+            Join(WithoutTrailingSeparators(inputs.strCacheHome), kXdgFolderName);
     return folders;
 }
 
@@ -91,8 +93,8 @@ CQvDirMng::CQvDirMng(const QvString& modulePath, const QvHomeFolders& folders)
 
 QvString CQvDirMng::GetModulePath(const QvString& name) const {
     const std::u16string_view view = name.View();
-    for (const auto& [szFolder, pTarget] :
-         {std::pair{u"user", &m_folders.strUserFolder}, std::pair{u"temp", &m_folders.strTempFolder}}) {
+    for (const auto& [szFolder, pTarget] : {std::pair{u"user", &m_folders.strUserFolder},
+                                            std::pair{u"temp", &m_folders.strTempFolder}}) {
         const std::u16string_view first(szFolder);
         if (StartsWithFolder(view, first)) {
             QvString path = *pTarget;

@@ -13,11 +13,11 @@ struct QvHomeFolders {
 
 // What the home resolver looks at; the process-wide instance fills it from the system.
 struct QvHomeInputs {
-    QvString strModulePath;     // the program file
-    QvString strHomeOverride;   // QVTRAWLIX_HOME, or empty
+    QvString strModulePath;       // the program file
+    QvString strHomeOverride;     // QVTRAWLIX_HOME, or empty
     bool bInstalledCopy = false;  // the install's marker stands beside the program
-    QvString strConfigHome;     // $XDG_CONFIG_HOME or ~/.config, empty when unknown
-    QvString strCacheHome;      // $XDG_CACHE_HOME or ~/.cache, empty when unknown
+    QvString strConfigHome;       // $XDG_CONFIG_HOME or ~/.config, empty when unknown
+    QvString strCacheHome;        // $XDG_CACHE_HOME or ~/.cache, empty when unknown
 };
 
 class CQvDirMng {

@@ -56,9 +56,8 @@ TEST_F(CTrawlixDlgDlgTest, TheControlsStartAsTheTemplateSays) {
     const QvDialogUnits units(dialog.font());
     EXPECT_EQ(dialog.size(), QSize(units.ToPixelsX(445), units.ToPixelsY(128)));
 
-    const std::set<int> disabled = {kIdFilterText, kIdFilterType, kIdFilterList, kIdAdd,
-                                    kIdDel,        kIdBrowse,     kIdIncludeSub, kIdSearchStart,
-                                    kIdResult};
+    const std::set<int> disabled = {kIdFilterText, kIdFilterType, kIdFilterList,  kIdAdd,   kIdDel,
+                                    kIdBrowse,     kIdIncludeSub, kIdSearchStart, kIdResult};
     for (const QvDlgItem& item : TrawlixDlgItems()) {
         SCOPED_TRACE(item.nId);
         QWidget* pWidget = Control(dialog, item.nId);
@@ -124,9 +123,9 @@ TEST_F(CTrawlixDlgDlgTest, NewSearchEnablesTheSearchButNotTheResult) {
     const TrawlixDlgControls& c = dialog.Controls();
     c.pIncludeSub->setChecked(false);
     c.pNewSearch->click();
-    for (QWidget* pWidget : std::initializer_list<QWidget*>{
-             c.pFilterText, c.pFilterType, c.pFilterList, c.pAdd, c.pDel, c.pBrowse,
-             c.pIncludeSub, c.pSearchStart}) {
+    for (QWidget* pWidget :
+         std::initializer_list<QWidget*>{c.pFilterText, c.pFilterType, c.pFilterList, c.pAdd,
+                                         c.pDel, c.pBrowse, c.pIncludeSub, c.pSearchStart}) {
         EXPECT_TRUE(pWidget->isEnabled()) << pWidget->objectName().toStdString();
     }
     EXPECT_FALSE(c.pResult->isEnabled());
@@ -156,16 +155,18 @@ TEST_F(CTrawlixDlgDlgTest, AddTakesTheTextAsTypedAndDelOnlyTheFirstSelectedRow) 
         c.pAdd->click();
         EXPECT_TRUE(c.pFilterText->text().isEmpty());
     }
-    EXPECT_EQ(qvtest::FilterRows(dialog),
-              (std::vector<std::string>{" two words |File|0", "txt|Ext|1", "src|Folder|2",
-                                        "log|Ext|1"}));
+    EXPECT_EQ(
+        qvtest::FilterRows(dialog),
+        (std::vector<std::string>{" two words |File|0", "txt|Ext|1", "src|Folder|2", "log|Ext|1"}));
     c.pDel->click();
     EXPECT_EQ(qvtest::FilterRows(dialog).size(), 4u);
 
     QItemSelectionModel* pSelection = c.pFilterList->selectionModel();
     const QAbstractItemModel* pModel = c.pFilterList->model();
-    pSelection->select(pModel->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    pSelection->select(pModel->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    pSelection->select(pModel->index(3, 0),
+                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    pSelection->select(pModel->index(1, 0),
+                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
     c.pDel->click();
     EXPECT_EQ(qvtest::FilterRows(dialog),
               (std::vector<std::string>{" two words |File|0", "src|Folder|2", "log|Ext|1"}));

@@ -40,8 +40,8 @@ TEST(CTrawlixDlgPositionTest, TheWindowComesBackWhereItWasStartAfterStart) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kWaitMs));
         ASSERT_TRUE(WaitForFrame(dialog)) << "no window manager framed the window";
         dialog.move(place);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.frameGeometry().topLeft() == place; },
-                                    kWaitMs))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return dialog.frameGeometry().topLeft() == place; }, kWaitMs))
             << "frame at " << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
         dialog.Controls().pExit->click();
     }

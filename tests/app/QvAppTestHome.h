@@ -37,7 +37,9 @@ public:
         std::filesystem::create_directories(m_tree.Path("user"));
         m_tree.AddFile("user/env.json", text);
     }
-    std::string ReadUserEnv() const { return m_tree.Exists("user/env.json") ? m_tree.Read("user/env.json") : std::string(); }
+    std::string ReadUserEnv() const {
+        return m_tree.Exists("user/env.json") ? m_tree.Read("user/env.json") : std::string();
+    }
 
 private:
     QvAppTestHome() {

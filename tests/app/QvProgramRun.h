@@ -30,8 +30,9 @@ inline pid_t StartProgram(const std::string& program) {
 }
 
 // True when pred became true within the time; between tries idle runs (an event pump).
-inline bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit,
-                      const std::function<void()>& idle = [] {}) {
+inline bool WaitUntil(
+    const std::function<bool()>& pred, std::chrono::milliseconds limit,
+    const std::function<void()>& idle = [] {}) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (pred())
@@ -44,8 +45,8 @@ inline bool WaitUntil(const std::function<bool()>& pred, std::chrono::millisecon
 
 // The exit status once the child has ended within the time; -1 if it has not (it is then
 // killed) or did not exit normally.
-inline int WaitForExit(pid_t pid, std::chrono::milliseconds limit,
-                       const std::function<void()>& idle = [] {}) {
+inline int WaitForExit(
+    pid_t pid, std::chrono::milliseconds limit, const std::function<void()>& idle = [] {}) {
     int status = 0;
     bool bEnded = false;
     WaitUntil([&] { return bEnded = ::waitpid(pid, &status, WNOHANG) == pid; }, limit, idle);
@@ -81,7 +82,8 @@ inline bool MakeStaleSocket(const std::string& path) {
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     ::unlink(path.c_str());
-    const bool bBound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool bBound =
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
     return bBound && IsSocket(path) && !SocketAnswers(path);
 }

@@ -24,9 +24,19 @@ TEST(QvSearchCriteriaTest, TypeNumbersReadLikeADecimalConversion) {
         const char16_t* szText;
         int nExpected;
     } const cases[] = {
-        {u"0", 0},  {u"1", 1},      {u"2", 2},     {u"  2", 2},         {u"-1", -1},
-        {u"+2", 2}, {u"abc", 0},    {u"", 0},      {u"1x", 1},          {u"\t 12z", 12},
-        {u"- 1", 0}, {u"99999999999", INT_MAX}, {u"-99999999999", INT_MIN},
+        {u"0", 0},
+        {u"1", 1},
+        {u"2", 2},
+        {u"  2", 2},
+        {u"-1", -1},
+        {u"+2", 2},
+        {u"abc", 0},
+        {u"", 0},
+        {u"1x", 1},
+        {u"\t 12z", 12},
+        {u"- 1", 0},
+        {u"99999999999", INT_MAX},
+        {u"-99999999999", INT_MIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QvString(c.szText).ToUtf8String());
@@ -36,8 +46,13 @@ TEST(QvSearchCriteriaTest, TypeNumbersReadLikeADecimalConversion) {
 
 TEST(QvSearchCriteriaTest, RowsAreSortedByTypeInOrderAndKeptAsTyped) {
     const QvSearchCriteria criteria = qv::BuildCriteria({
-        Row(u" report ", u"0"), Row(u"txt", u"1"), Row(u"src", u"2"), Row(u"skip", u"-1"),
-        Row(u"also", u"x"), Row(u"CPP", u"1"), Row(u"far", u"7"),
+        Row(u" report ", u"0"),
+        Row(u"txt", u"1"),
+        Row(u"src", u"2"),
+        Row(u"skip", u"-1"),
+        Row(u"also", u"x"),
+        Row(u"CPP", u"1"),
+        Row(u"far", u"7"),
     });
     EXPECT_EQ(Utf8(criteria.arrNameFilter), (std::vector<std::string>{" report ", "also"}));
     EXPECT_EQ(Utf8(criteria.arrExtFilter), (std::vector<std::string>{"txt", "CPP"}));

@@ -46,8 +46,7 @@ TEST(QvSearchHistoryTest, AnEntryIsAppendedWithOnlyTheFilterListsItHas) {
     search.arrDirFilter = QvStringArray();
     EXPECT_EQ(history.Append(search), 1);
 
-    EXPECT_EQ(env.GetUserDocument(),
-              Parse(R"json({"historysearch":[
+    EXPECT_EQ(env.GetUserDocument(), Parse(R"json({"historysearch":[
                   {"name":"2024-01-02(03:04:05)","path":"/home/ann/My Files","includesub":true,
                    "filterfilename":["report"," draft "],"filterdirname":["src"]},
                   {"name":"2024-01-02(03:04:06)","path":"/home/ann/My Files","includesub":false,

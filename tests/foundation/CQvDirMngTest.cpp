@@ -70,12 +70,11 @@ TEST(CQvDirMngHomeTest, TheResolverPicksTheFoldersOfEachKindOfCopy) {
     unknownXdg.strConfigHome = QvString(u"");
     unknownXdg.strCacheHome = QvString(u"");
     const Case cases[] = {
-        {"build copy", Inputs(false, u""), u"/opt/qv/lib/qvtrawlix",
-         u"/opt/qv/lib/qvtrawlix/user", u"/opt/qv/lib/qvtrawlix/temp"},
+        {"build copy", Inputs(false, u""), u"/opt/qv/lib/qvtrawlix", u"/opt/qv/lib/qvtrawlix/user",
+         u"/opt/qv/lib/qvtrawlix/temp"},
         {"installed copy", Inputs(true, u""), u"/opt/qv/lib/qvtrawlix",
          u"/home/ann/.config/qvtrawlix", u"/home/ann/.cache/qvtrawlix"},
-        {"home override wins", Inputs(true, u"/tmp/h/"), u"/tmp/h", u"/tmp/h/user",
-         u"/tmp/h/temp"},
+        {"home override wins", Inputs(true, u"/tmp/h/"), u"/tmp/h", u"/tmp/h/user", u"/tmp/h/temp"},
         {"installed without XDG folders", unknownXdg, u"/opt/qv/lib/qvtrawlix",
          u"/opt/qv/lib/qvtrawlix/user", u"/opt/qv/lib/qvtrawlix/temp"},
     };
