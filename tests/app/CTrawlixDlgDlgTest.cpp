@@ -294,6 +294,7 @@ TEST_F(CTrawlixDlgDlgTest, AnEntryWhoseNameDoesNotMatchItsItemIsRefused) {
     EXPECT_EQ(m_boxes.ShownBoxes()[0].request.strText.toStdString(),
               "There is a problem with your search history.");
     EXPECT_EQ(m_boxes.ShownBoxes()[0].request.pOwner, &dialog);
+    EXPECT_EQ(m_boxes.ShownBoxes()[0].request.strCaption, QCoreApplication::applicationName());
     EXPECT_FALSE(c.pSearchStart->isEnabled());
     EXPECT_EQ(c.pPath->Text().toStdString(), "No Path Selected.");
 }
