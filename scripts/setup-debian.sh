@@ -8,6 +8,7 @@ packages=(
     libjsoncpp-dev qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev libsodium-dev
     libxlsxwriter-dev libcpp-httplib-dev
     xvfb xauth
+    openbox x11-utils dpkg-dev
 )
 
 missing=()

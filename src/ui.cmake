@@ -8,4 +8,3 @@ qv_set_warnings(qvui)
 
 add_subdirectory(controls)
 add_subdirectory(app)
-

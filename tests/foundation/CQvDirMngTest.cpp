@@ -45,3 +45,69 @@ TEST(CQvDirMngTest, TheSharedInstanceFindsTheRunningProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+QvHomeInputs Inputs(bool bInstalled, const char16_t* szOverride) {
+    QvHomeInputs inputs;
+    inputs.strModulePath = QvString(u"/opt/qv/lib/qvtrawlix/qvtrawlix");
+    inputs.strHomeOverride = QvString(szOverride);
+    inputs.bInstalledCopy = bInstalled;
+    inputs.strConfigHome = QvString(u"/home/ann/.config");
+    inputs.strCacheHome = QvString(u"/home/ann/.cache/");
+    return inputs;
+}
+
+TEST(CQvDirMngHomeTest, TheResolverPicksTheFoldersOfEachKindOfCopy) {
+    struct Case {
+        const char* what;
+        QvHomeInputs inputs;
+        const char16_t* szModule;
+        const char16_t* szUser;
+        const char16_t* szTemp;
+    };
+    QvHomeInputs unknownXdg = Inputs(true, u"");
+    unknownXdg.strConfigHome = QvString(u"");
+    unknownXdg.strCacheHome = QvString(u"");
+    const Case cases[] = {
+        {"build copy", Inputs(false, u""), u"/opt/qv/lib/qvtrawlix", u"/opt/qv/lib/qvtrawlix/user",
+         u"/opt/qv/lib/qvtrawlix/temp"},
+        {"installed copy", Inputs(true, u""), u"/opt/qv/lib/qvtrawlix",
+         u"/home/ann/.config/qvtrawlix", u"/home/ann/.cache/qvtrawlix"},
+        {"home override wins", Inputs(true, u"/tmp/h/"), u"/tmp/h", u"/tmp/h/user", u"/tmp/h/temp"},
+        {"installed without XDG folders", unknownXdg, u"/opt/qv/lib/qvtrawlix",
+         u"/opt/qv/lib/qvtrawlix/user", u"/opt/qv/lib/qvtrawlix/temp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QvHomeFolders folders = CQvDirMng::ResolveHome(c.inputs);
+        EXPECT_EQ(folders.strModuleFolder.ToUtf8String(), QvString(c.szModule).ToUtf8String());
+        EXPECT_EQ(folders.strUserFolder.ToUtf8String(), QvString(c.szUser).ToUtf8String());
+        EXPECT_EQ(folders.strTempFolder.ToUtf8String(), QvString(c.szTemp).ToUtf8String());
+    }
+}
+
+TEST(CQvDirMngHomeTest, UserAndTempPathsFollowTheResolvedFolders) {
+    const QvString exe(u"/opt/qv/lib/qvtrawlix/qvtrawlix");
+    const CQvDirMng dirs(exe, CQvDirMng::ResolveHome(Inputs(true, u"")));
+    struct Case {
+        const char16_t* szFolder;
+        const char16_t* szExpected;
+    } const cases[] = {
+        {u"user", u"/home/ann/.config/qvtrawlix/env.json"},
+        {u"temp", u"/home/ann/.cache/qvtrawlix/env.json"},
+        {u"temp/sub", u"/home/ann/.cache/qvtrawlix/sub/env.json"},
+        {u"config", u"/opt/qv/lib/qvtrawlix/config/env.json"},
+        {u"res/img", u"/opt/qv/lib/qvtrawlix/res/img/env.json"},
+        {u"users", u"/opt/qv/lib/qvtrawlix/users/env.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QvString(c.szFolder).ToUtf8String());
+        EXPECT_EQ(dirs.GetModuleSubPath(QvString(c.szFolder), QvString(u"env.json"), false)
+                      .ToUtf8String(),
+                  QvString(c.szExpected).ToUtf8String());
+    }
+    EXPECT_TRUE(dirs.GetModulePath(QvString(u"user")).Equals(u"/home/ann/.config/qvtrawlix"));
+}
+
+}  // namespace

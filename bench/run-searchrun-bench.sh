@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds and runs the search-run benchmark; extra arguments go to qvbench-searchrun
+# (--tree DIR, --entries N, --rounds R).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup-debian.sh"
+"$root/scripts/build.sh"
+exec "${BUILD_DIR:-$root/build}/bin/qvbench-searchrun" "$@"

@@ -1,0 +1,146 @@
+// The main dialog: filters, folder, search run, stored searches, links and status lines.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+#include "app/QvHeldClose.h"
+#include "app/QvHistoryFlags.h"
+#include "app/QvSearchCriteria.h"
+#include "app/TrawlixDlgControls.h"
+#include "controls/IQvMessageBoxService.h"
+#include "foundation/QvEvent.h"
+#include "foundation/QvStringArray.h"
+#include "jsonstore/CQvJSONFileMng.h"
+#include "result/IQvResultSubWndDelegate.h"
+#include "search/IQvFileMngEventDelegate.h"
+
+class QvFilterListModel;
+
+class CTrawlixDlgDlg final : public QDialog,
+                             public IQvFileMngEventDelegate,
+                             public IQvResultSubWndDelegate {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CTrawlixDlgDlg)
+
+public:
+    // The settings file the dialog loads when it opens and saves when it closes.
+    static constexpr const char16_t* kEnvFileName = u"env.json";
+
+    // Builds the controls and runs the initialisation: "env.json", position, status lines,
+    // images, filter list, stored searches and the update servers.
+    explicit CTrawlixDlgDlg(QWidget* pParent = nullptr);
+    ~CTrawlixDlgDlg() override;
+
+    void onFindCount(int nFile, int nDirectory) override;
+    void onFindReserved1(int, int, int) override {}
+    void onFindReserved2(int, int, int) override {}
+    void onFindReserved3(int, int, int) override {}
+    void onFindReserved4(int, int, int) override {}
+
+    void onNotifyEvent(const char16_t* szEventName, const char16_t* szParam1,
+                       const char16_t* szParam2) override;
+    void onEnableMainWindow(bool bEnable) override;
+
+    // Sets 1002 to 1006, 1008, 1009 and 1015 and always disables "Result".
+    void EnableSearchControls(bool bEnable);
+    // Fills the stored-search list from the document and selects its placeholder.
+    void LoadHistoryList();
+
+    // A close from outside (a termination signal, the update): the close sequence now, or
+    // as soon as the walk (stopped first), the operation or the modal box has ended.
+    void RequestClose();
+    // The first half of the close sequence, for the session manager: the position and the
+    // history reach "env.json". False when the file could not be written; with bMayAsk the
+    // user is told so.
+    bool SaveSettings(bool bMayAsk);
+
+    // What tests and the benchmark look at.
+    const qv::app::TrawlixDlgControls& Controls() const { return m_c; }
+    QWidget* ControlsContainer() const { return m_pControls; }
+    const QvStringArray& FileResults() const { return arrFileResult; }
+    const QvStringArray& DirResults() const { return arrDirResult; }
+    const QvHistoryFlags& HistoryFlags() const { return m_historyFlags; }
+    CQvJSONFileMng& Env() { return m_jsonEnv; }
+    bool IsSearching() const { return m_bSearching; }
+    bool IsCloseHeld() const { return m_heldClose.IsCloseHeld(); }
+
+public slots:
+    void OnSearchStart();
+    void OnHistorySelect(int nIndex);
+    void OnNewSearch();
+    void OnAddFilter();
+    void OnDelFilter();
+    void OnBrowseFolder();
+    void OnIncludeSubClicked();
+    void OnManualLink();
+    void OnBlogLink();
+    void OnDonate();
+    // Shows, hides or creates the result window (1017).
+    void OnResultButton();
+    // Opens the history manager (1029).
+    void OnHistoryManager();
+    // Asks the application server for the latest version (1012).
+    void OnCheckLastVersion();
+
+protected:
+    // Escape and the close box arrive here; Enter reaches the invisible OK, which does nothing.
+    void reject() override;
+    void accept() override {}
+    void moveEvent(QMoveEvent* pEvent) override;
+
+private:
+    void ConnectControls();
+    void OnInitDialog();
+    void RestoreWindowPosition();
+    void SetUpStatusLines();
+    void LoadButtonImages();
+    void SetUpFilterList();
+    void RegisterUpdateSessions();
+    void CloseSequence();
+    // The outer frame in screen coordinates, as "applastpos" keeps it.
+    QRect WindowRect() const;
+    void StoreWindowRect();
+
+    void SetStatus(int nId, const QvString& strText, bool bBold, const char16_t* szColor);
+    void ShowFindCount();
+    void AskToStoreSearch(const QvString& strPath, bool bIncludeSub,
+                          const QvSearchCriteria& criteria);
+    void SaveHistoryEntry(const QvString& strPath, bool bIncludeSub,
+                          const QvSearchCriteria& criteria);
+    void AppendFilterRow(const QvString& strText, int nType);
+    void OpenPage(const char* szSettingKey);
+
+    // A modal box over the dialog; a close meanwhile waits for the answer.
+    QvMsgAnswer ShowBox(const QString& strText, QvMsgButtons eButtons);
+    void BeginBusy() { m_heldClose.BeginBusy(); }
+    void EndBusy();
+
+    // The result window docks below the frame, takes part in a run and shows its results.
+    void DockResultWindow(const QRect& frame);
+    void BeginResultWindowBusy();
+    void UpdateResultWindow();
+
+    CQvJSONFileMng m_jsonEnv;
+    bool m_bSearching = false;
+    QvHistoryFlags m_historyFlags;
+    QvStringArray arrFileResult;
+    QvStringArray arrDirResult;
+    QFont m_listFont;
+    QString m_strFaceName = QStringLiteral("MS Shell Dlg");
+    QIcon m_hIcon;
+
+    QWidget* m_pControls = nullptr;
+    qv::app::TrawlixDlgControls m_c;
+    QvFilterListModel* m_pFilterModel = nullptr;
+
+    QvHeldClose m_heldClose;
+    bool m_bClosing = false;
+    QvEvent m_stopSignal;
+    // The latest running counts, shown once per frame while the walk pumps events.
+    int m_nCountFile = 0;
+    int m_nCountDirectory = 0;
+    bool m_bCountPosted = false;
+};

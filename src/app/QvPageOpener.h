@@ -1,0 +1,17 @@
+// Opens an address in the program registered for ".html" files.
+#pragma once
+
+#include "foundation/QvString.h"
+
+enum class QvOpenResult { Started, NoProgram, StartFailed };
+
+namespace qv {
+
+inline constexpr const char16_t* kNoRegisteredProgram = u"No registered programs found.";
+// "\"%s\" Failed to run the registered program." with ".html".
+QvString RunFailedMessage();
+
+// Looks up the registered program and starts it with the address as its one argument.
+QvOpenResult OpenInRegisteredProgram(const QvString& strAddress);
+
+}  // namespace qv

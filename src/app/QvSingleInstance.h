@@ -1,0 +1,42 @@
+// One running instance per user and home folder: a local socket that a second start finds and
+// asks to bring the running window forward.
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+class IQvInstanceActivator;
+
+enum class QvInstanceRole { First, Second };
+
+class QvSingleInstance final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QvSingleInstance)
+
+public:
+    // The marker's name, from the window class name, the user id and the home folder in use.
+    static QString MarkerName(unsigned nUserId, const QString& strHomeFolder);
+    // The socket's full path: in the user's runtime folder when there is one, else the
+    // temporary folder.
+    static QString MarkerPath(const QString& strMarkerName);
+    // The marker of the running program (its user and CQvDirMng's home).
+    static QString CurrentMarkerPath();
+
+    explicit QvSingleInstance(QString strMarkerPath, QObject* pParent = nullptr);
+    ~QvSingleInstance() override;
+
+    // Second: another instance answered and was asked to come forward. First: this process
+    // now holds the marker (a marker left by a crash is replaced).
+    QvInstanceRole Acquire();
+    // Not owned; may be changed or cleared at any time.
+    void SetActivator(IQvInstanceActivator* pActivator) { m_pActivator = pActivator; }
+
+private:
+    bool AskRunningInstance();
+    void OnNewConnection();
+
+    QString m_strMarkerPath;
+    QLocalServer m_server;
+    IQvInstanceActivator* m_pActivator = nullptr;
+};
