@@ -432,11 +432,6 @@ TEST_F(CTrawlixDlgDlgTest, AFailedSaveNamesTheFileBeforeTheWindowCloses) {
     qvtest::QvAppTestHome& home = qvtest::QvAppTestHome::Get();
     // A folder where the file should be cannot be replaced by it.
     std::filesystem::create_directories(home.Root() + "/user/env.json/keep");
-    {
-        CQvJSONFileMng probe;
-        if (probe.Save(QvString(u"env.json"), true))
-            GTEST_SKIP() << "the store does not report a failed write yet";
-    }
     CTrawlixDlgDlg dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kWaitMs));
