@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "foundation/CQvAutoCriticalLock.h"
-#include "http/QvEventSet.h"
 #include "foundation/QvEvent.h"
+#include "http/QvEventSet.h"
 
 template <typename T>
 class QvASQueue {
