@@ -193,7 +193,8 @@ bool QvHttpTransfer::TakeHeaderLine(std::string_view line) {
         return true;
     }
     m_strRawHeaders.append(line);
-    if (StartsWithIgnoringCase(line, "location:"))
+    if (StartsWithIgnoringCase(line, "location:") &&
+        line.find_first_not_of(" \t\r\n", 9) != std::string_view::npos)
         m_bHasLocation = true;
     if (const auto length = OwnLengthOf(line); length && *length > m_nLimit) {
         // Not worth a byte: the body could never be kept.

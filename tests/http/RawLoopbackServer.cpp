@@ -100,7 +100,6 @@ bool RawLoopbackServer::WaitForRequests(std::size_t n, std::chrono::milliseconds
 }
 
 RawLoopbackServer::Wait RawLoopbackServer::WaitFor(int fd, short events, int nTimeoutMs) {
-    // A negative descriptor is ignored by poll, which turns this into a pause the stop ends.
     pollfd fds[2] = {{fd, events, 0}, {m_nStopFd, POLLIN, 0}};
     for (;;) {
         const int n = ::poll(fds, 2, nTimeoutMs);
@@ -145,8 +144,10 @@ bool RawLoopbackServer::SendAll(int fd, const std::string& strBytes) {
     return true;
 }
 
-bool RawLoopbackServer::Pause(std::chrono::milliseconds pause) {
-    return pause.count() <= 0 || WaitFor(-1, 0, static_cast<int>(pause.count())) == Wait::Timeout;
+bool RawLoopbackServer::Pause(int fd, std::chrono::milliseconds pause) {
+    // The client sends nothing after its request, so anything readable means it has gone.
+    return pause.count() <= 0 ||
+           WaitFor(fd, POLLIN, static_cast<int>(pause.count())) == Wait::Timeout;
 }
 
 void RawLoopbackServer::WaitUntilClientLeaves(int fd) {
@@ -159,7 +160,7 @@ void RawLoopbackServer::WaitUntilClientLeaves(int fd) {
 
 bool RawLoopbackServer::SendReply(int fd, const RawReply& reply) {
     for (const RawReply::Piece& piece : reply.arrPieces) {
-        if (!Pause(piece.pauseBefore) || !SendAll(fd, piece.strBytes))
+        if (!Pause(fd, piece.pauseBefore) || !SendAll(fd, piece.strBytes))
             return true;
     }
     switch (reply.end) {

@@ -66,8 +66,8 @@ private:
     bool SendReply(int fd, const RawReply& reply);
     // False once the server is stopping or the client has gone.
     bool SendAll(int fd, const std::string& strBytes);
-    // Waits the pause unless the server stops first; false when it stops.
-    bool Pause(std::chrono::milliseconds pause);
+    // Waits the pause unless the server stops or the client leaves first; false then.
+    bool Pause(int fd, std::chrono::milliseconds pause);
     void WaitUntilClientLeaves(int fd);
     // Waits for the events on fd, for the limit (-1: none) or until the server stops.
     Wait WaitFor(int fd, short events, int nTimeoutMs);
