@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "http/SanitizerBuild.h"
+
 namespace {
 
 std::string Content(const QvHttpByteBuffer& buffer) {
@@ -29,6 +31,8 @@ TEST(QvHttpByteBufferTest, GrowsByDoublingUpToItsBoundAndNeverPastIt) {
 }
 
 TEST(QvHttpByteBufferTest, AnAllocationThatCannotBeMadeIsReportedNotThrown) {
+    if (qvtest::kSanitizerBuild)
+        GTEST_SKIP() << "a sanitizer aborts on an allocation that cannot be made";
     QvHttpByteBuffer buffer;
     ASSERT_TRUE(buffer.Reset(8));
     ASSERT_EQ(buffer.Add("kept", 4, 64), QvHttpByteBuffer::AddResult::Ok);

@@ -13,6 +13,7 @@
 #include "http/CallbackCollector.h"
 #include "http/QvHttpClient.h"
 #include "http/RawLoopbackServer.h"
+#include "http/SanitizerBuild.h"
 #include "jsonstore/CQvJSONFileMng.h"
 #include "support/ScopedEnv.h"
 
@@ -205,12 +206,6 @@ TEST_F(QvHttpClientLimitsTest, ACallbackThatThrowsNeverEndsItsWorker) {
     EXPECT_EQ(atFinal.collector.Finals().size(), 1u);
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 std::size_t AddressSpaceInUse() {
     std::ifstream statm("/proc/self/statm");
     std::size_t nPages = 0;
@@ -238,7 +233,7 @@ int DownloadEndlesslyWithLittleRoom() {
 }
 
 TEST(QvHttpClientMemoryTest, MemoryRunningOutEndsTheRequestWithMinus995) {
-    if (kSanitized)
+    if (qvtest::kSanitizerBuild)
         GTEST_SKIP() << "a sanitizer needs far more address space than any limit leaves";
     qvtest::ScopedEnv env;
     env.ClearProxies();
