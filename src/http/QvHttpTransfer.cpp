@@ -79,6 +79,10 @@ QvHttpTransfer::~QvHttpTransfer() {
 }
 
 bool QvHttpTransfer::Apply(const QvHttpRequest& request) {
+    return ApplyHeaders(request) && ApplyMethod(request) && ApplyCallbacks();
+}
+
+bool QvHttpTransfer::ApplyHeaders(const QvHttpRequest& request) {
     for (const std::string& line : request.arrHeaderLines) {
         curl_slist* pNext = curl_slist_append(m_pHeaders.get(), line.c_str());
         if (pNext == nullptr)
@@ -86,16 +90,15 @@ bool QvHttpTransfer::Apply(const QvHttpRequest& request) {
         (void)m_pHeaders.release();
         m_pHeaders.reset(pNext);
     }
+    return curl_easy_setopt(m_pCurl, CURLOPT_URL, request.strUrl.c_str()) == CURLE_OK &&
+           curl_easy_setopt(m_pCurl, CURLOPT_HTTPHEADER, m_pHeaders.get()) == CURLE_OK;
+}
+
+bool QvHttpTransfer::ApplyMethod(const QvHttpRequest& request) {
     CURL* pCurl = m_pCurl;
-    bool bOk = curl_easy_setopt(pCurl, CURLOPT_URL, request.strUrl.c_str()) == CURLE_OK;
-    bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_CUSTOMREQUEST, nullptr) == CURLE_OK;
-    if (!request.SendsBody()) {
-        bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_HTTPGET, 1L) == CURLE_OK;
-        if (request.strVerb != "GET") {
-            bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_CUSTOMREQUEST, request.strVerb.c_str()) ==
-                             CURLE_OK;
-        }
-    } else {
+    // The handle may still be set for another verb by the request before.
+    bool bOk = curl_easy_setopt(pCurl, CURLOPT_CUSTOMREQUEST, nullptr) == CURLE_OK;
+    if (request.SendsBody()) {
         static const unsigned char kNoBytes = 0;
         const bool bEmpty = request.pBody == nullptr || request.pBody->empty();
         const unsigned char* pBody = bEmpty ? &kNoBytes : request.pBody->data();
@@ -103,26 +106,30 @@ bool QvHttpTransfer::Apply(const QvHttpRequest& request) {
         bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_POST, 1L) == CURLE_OK;
         bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_POSTFIELDSIZE_LARGE, nSize) == CURLE_OK;
         bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_POSTFIELDS, pBody) == CURLE_OK;
-        if (request.strVerb != "POST") {
-            bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_CUSTOMREQUEST, request.strVerb.c_str()) ==
-                             CURLE_OK;
-        }
+    } else {
+        bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_HTTPGET, 1L) == CURLE_OK;
     }
-    bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_HTTPHEADER, m_pHeaders.get()) == CURLE_OK;
-    bOk = bOk &&
-          curl_easy_setopt(pCurl, CURLOPT_HEADERFUNCTION, &QvHttpTransfer::OnHeader) == CURLE_OK;
-    bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_HEADERDATA, this) == CURLE_OK;
-    bOk =
-        bOk && curl_easy_setopt(pCurl, CURLOPT_WRITEFUNCTION, &QvHttpTransfer::OnBody) == CURLE_OK;
-    bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_WRITEDATA, this) == CURLE_OK;
-    bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
-    bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_XFERINFOFUNCTION, &QvHttpTransfer::OnProgress) ==
-                     CURLE_OK;
-    bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_XFERINFODATA, this) == CURLE_OK;
-    bOk = bOk &&
-          curl_easy_setopt(pCurl, CURLOPT_PREREQFUNCTION, &QvHttpTransfer::OnConnected) == CURLE_OK;
-    bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_PREREQDATA, this) == CURLE_OK;
+    const bool bNamedByCurl = request.strVerb == (request.SendsBody() ? "POST" : "GET");
+    if (!bNamedByCurl) {
+        bOk = bOk &&
+              curl_easy_setopt(pCurl, CURLOPT_CUSTOMREQUEST, request.strVerb.c_str()) == CURLE_OK;
+    }
     return bOk;
+}
+
+bool QvHttpTransfer::ApplyCallbacks() {
+    CURL* pCurl = m_pCurl;
+    return curl_easy_setopt(pCurl, CURLOPT_HEADERFUNCTION, &QvHttpTransfer::OnHeader) == CURLE_OK &&
+           curl_easy_setopt(pCurl, CURLOPT_HEADERDATA, this) == CURLE_OK &&
+           curl_easy_setopt(pCurl, CURLOPT_WRITEFUNCTION, &QvHttpTransfer::OnBody) == CURLE_OK &&
+           curl_easy_setopt(pCurl, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+           curl_easy_setopt(pCurl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+           curl_easy_setopt(pCurl, CURLOPT_XFERINFOFUNCTION, &QvHttpTransfer::OnProgress) ==
+               CURLE_OK &&
+           curl_easy_setopt(pCurl, CURLOPT_XFERINFODATA, this) == CURLE_OK &&
+           curl_easy_setopt(pCurl, CURLOPT_PREREQFUNCTION, &QvHttpTransfer::OnConnected) ==
+               CURLE_OK &&
+           curl_easy_setopt(pCurl, CURLOPT_PREREQDATA, this) == CURLE_OK;
 }
 
 QvHttpTransfer::Outcome QvHttpTransfer::Run(const QvHttpRequest& request) {
@@ -136,7 +143,7 @@ QvHttpTransfer::Outcome QvHttpTransfer::Run(const QvHttpRequest& request) {
     return outcome;
 }
 
-QvHttpTransfer::Outcome QvHttpTransfer::Judge(int nCode) {
+QvHttpTransfer::Outcome QvHttpTransfer::Judge(CURLcode rc) {
     switch (m_stop) {
         case Stop::OverLimit:
             return Outcome::OverLimit;
@@ -149,7 +156,6 @@ QvHttpTransfer::Outcome QvHttpTransfer::Judge(int nCode) {
         case Stop::None:
             break;
     }
-    const auto rc = static_cast<CURLcode>(nCode);
     if (rc == CURLE_OUT_OF_MEMORY)
         return Outcome::NoMemory;
     if (rc == CURLE_URL_MALFORMAT || rc == CURLE_UNSUPPORTED_PROTOCOL)

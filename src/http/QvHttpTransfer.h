@@ -49,7 +49,11 @@ private:
     };
 
     bool Apply(const QvHttpRequest& request);
-    Outcome Judge(int nCode);
+    bool ApplyHeaders(const QvHttpRequest& request);
+    bool ApplyMethod(const QvHttpRequest& request);
+    bool ApplyCallbacks();
+    // What ended the transfer, by this transfer's own stop and then by curl's code.
+    Outcome Judge(CURLcode rc);
     bool Stalled(Clock::time_point now) const;
     bool TakeHeaderLine(std::string_view line);
     bool TakeBody(const char* pData, std::size_t nLen);

@@ -1,6 +1,7 @@
 // The exchange against servers that misbehave: stalls, trickles, endless and oversized bodies.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "http/QvHttpExchange.h"
@@ -65,6 +66,10 @@ struct StallCase {
     const char* szName;
     RawReply (*reply)();
 };
+
+void PrintTo(const StallCase& c, std::ostream* pOut) {
+    *pOut << c.szName;
+}
 
 class QvHttpExchangeStallTest : public QvHttpExchangeTransferTest,
                                 public ::testing::WithParamInterface<StallCase> {};
