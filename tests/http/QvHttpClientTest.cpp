@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "foundation/QvUtf.h"
@@ -423,11 +424,15 @@ TEST_F(QvHttpClientTest, ACallbackCanSubmitTheNextRequestFromItsWorker) {
     ASSERT_EQ(m_pClient->PostFormRequest(1, QvString(u"appversion"), QvString(u""), Form({}),
                                          QvString(u""), &Chain::Callback, &chain),
               0);
+    // The reply handler records its own outcome only after it has submitted the download,
+    // whose outcome may come first on another worker.
     ASSERT_TRUE(chain.collector.WaitFinals(2));
     EXPECT_EQ(chain.nDownloadIdx.load(), 1);
     const auto finals = chain.collector.Finals();
-    EXPECT_EQ(finals[0].nDataType, 4);
-    EXPECT_EQ(finals[1].nDataType, 3);
+    std::multiset<int> kinds;
+    for (const auto& event : finals)
+        kinds.insert(event.nDataType);
+    EXPECT_EQ(kinds, (std::multiset<int>{3, 4}));
     for (const auto& event : finals)
         EXPECT_NE(event.thread, std::this_thread::get_id());
 }
