@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "foundation/CQvAutoCriticalLock.h"
-#include "http/QvEventSet.h"
 #include "foundation/QvEvent.h"
+#include "http/QvEventSet.h"
 
 template <typename T>
 class QvASQueue {
@@ -49,6 +49,16 @@ public:
     }
 
 private:
+    // An exception from the work function would end the thread and the process with it; the
+    // item is over either way.
+    static void RunItem(const WorkFunction& fnWork, T item) noexcept {
+        try {
+            if (fnWork)
+                fnWork(item);
+        } catch (...) {
+        }
+    }
+
     void Run() {
         for (;;) {
             m_evWork.Wait();
@@ -61,8 +71,7 @@ private:
                 fnWork = m_fnWork;
                 item = m_item;
             }
-            if (fnWork)
-                fnWork(item);
+            RunItem(fnWork, item);
             CQvAutoCriticalLock lock(m_pLock);
             m_bBusy = false;
             m_evWork.Reset();

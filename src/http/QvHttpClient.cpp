@@ -49,6 +49,25 @@ int QvHttpClient::GetWorkItemCount() {
     return m_arrWorkItem.GetCount();
 }
 
+bool QvHttpClient::SetDownloadLimitMb(int nMb) {
+    const std::size_t nBytes = QvHttpLimits::DownloadBytesFromMb(nMb);
+    if (nBytes == 0)
+        return false;
+    CQvAutoCriticalLock lock(&m_csLock);
+    m_limits.nDownloadLimit = nBytes;
+    return true;
+}
+
+void QvHttpClient::SetStallLimit(std::chrono::milliseconds limit) {
+    CQvAutoCriticalLock lock(&m_csLock);
+    m_limits.stallLimit = limit;
+}
+
+QvHttpLimits QvHttpClient::GetLimits() {
+    CQvAutoCriticalLock lock(&m_csLock);
+    return m_limits;
+}
+
 QvHttpWorkItem* QvHttpClient::GetIdleWorkItem() {
     CQvAutoCriticalLock lock(&m_csLock);
     const int nCount = m_arrWorkItem.GetCount();
@@ -81,6 +100,7 @@ int QvHttpClient::PostFormRequest(int nSessionIdx, const QvString& strPath,
         return -1;
     pItem->SetupFormRequest(JoinUrl(strBaseUrl, strPath), strHttpConHead, 1, 4, mapFormData,
                             strOnlyReturn, pfnCallback, pUserData);
+    pItem->SetLimits(GetLimits());
     const int nReqIdx = pItem->GetReqIdx();
     m_pool.Push(pItem);
     return nReqIdx;
@@ -108,6 +128,7 @@ int QvHttpClient::GetFileDownload(int nSessionIdx, const QvArray<QvString>& arrF
         }
         pItem->SetupDownload(JoinUrl(strBaseUrl, strPath), strHttpConHead, 0, 3, nullptr, 0,
                              strOnlyReturn, pfnCallback, pUserData);
+        pItem->SetLimits(GetLimits());
         nLastIdx = pItem->GetReqIdx();
         m_pool.Push(pItem);
     }

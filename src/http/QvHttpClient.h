@@ -1,6 +1,7 @@
 // The process's HTTP client: sessions, work items handed to a pool of worker threads, callbacks.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "foundation/CQvAutoCriticalLock.h"
@@ -10,6 +11,7 @@
 #include "http/QvASQMTPool.h"
 #include "http/QvHttpCallback.h"
 #include "http/QvHttpFormBody.h"
+#include "http/QvHttpLimits.h"
 #include "http/QvHttpWorkItem.h"
 
 struct _tag_HttpSessionInfo {
@@ -46,6 +48,16 @@ public:
 
     int GetWorkItemCount();
 
+    // The bound of a downloaded file in MiB (the setting "downloadlimitmb", 1024 until set;
+    // at most 2 GiB - 1 bytes, the most a callback length can carry); a larger file ends
+    // with -995. A count below 1 is refused with false and changes nothing. Applies to
+    // requests submitted afterwards.
+    bool SetDownloadLimitMb(int nMb);
+    // How long a transfer may go without a byte before it is a failed attempt (30 s until
+    // set); applies to requests submitted afterwards.
+    void SetStallLimit(std::chrono::milliseconds limit);
+    QvHttpLimits GetLimits();
+
 private:
     QvHttpWorkItem* GetIdleWorkItem();
     bool LookupBaseUrl(int nSessionIdx, QvString& strBaseUrl);
@@ -54,6 +66,7 @@ private:
     QvMap<int, _tag_HttpSessionInfo> m_mapSession;
     QvArray<std::unique_ptr<QvHttpWorkItem>> m_arrWorkItem;
     int m_nLastIndex = -1;
+    QvHttpLimits m_limits;
     // Last, so that it stops its workers before the items they run go away.
     QvASQMTPool<QvHttpWorkItem*> m_pool{&QvHttpWorkItem::Execute};
 };

@@ -1,33 +1,45 @@
 // One HTTP request and its response on a libcurl handle that is kept across requests.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/QvString.h"
+#include "http/IQvHttpResponseSink.h"
+#include "http/QvHttpByteBuffer.h"
+#include "http/QvHttpLimits.h"
+#include "http/QvHttpRequest.h"
 
 class QvHttpWorkItem;
+enum class QvHttpOutcome;
 
-class QvHttpExchange {
+class QvHttpExchange : private IQvHttpResponseSink {
 public:
     static constexpr int kResultOk = 1;
     static constexpr int kUrlEmpty = -999;
     static constexpr int kBadVerb = -998;
     static constexpr int kSessionOpenFailed = -997;
-    // The URL cannot be split or the request cannot be set up on the handle.
+    // The URL cannot be split or sent, or the request cannot be set up on the handle.
     static constexpr int kRequestOpenFailed = -996;
+    // The body passed its bound or memory ran out.
     static constexpr int kBufferGrowFailed = -995;
     static constexpr int kNoResponse = -994;
 
     static constexpr unsigned kFirstBufferSize = 10240;
 
+    // What a reply is: a text, decoded into the response text, or a file, whose bytes are
+    // kept as they came.
+    enum class ReplyKind { Text, File };
+
     // pOwner (may be null) receives the progress reports; it outlives the exchange.
     QvHttpExchange(const QvString& strUrl, QvHttpWorkItem* pOwner);
     QvHttpExchange(const QvHttpExchange&) = delete;
     QvHttpExchange& operator=(const QvHttpExchange&) = delete;
-    virtual ~QvHttpExchange();
+    ~QvHttpExchange() override;
 
     // Points the exchange at another URL; the stored request body is dropped.
     void SetUrl(const QvString& strUrl);
@@ -36,12 +48,19 @@ public:
     // A null pointer returns false and keeps the stored body.
     bool SetBody(const unsigned char* pData, unsigned nLen);
     bool SetHeaders(const QvString& strHeaders);
+    // The kind of the next replies and the most bytes their bodies may hold (more gives
+    // -995); a text of QvHttpLimits::kTextReplyLimit until set.
+    void SetReply(ReplyKind kind, std::size_t nLimit);
+    // No byte for this long ends a transfer as a failed attempt; 30 s until set.
+    void SetStallLimit(std::chrono::milliseconds limit) { m_stallLimit = limit; }
 
     // Runs the request: 1, or a negative code (see GetErrorDocument). strHeaderBlock holds
-    // header lines separated by CR LF; pData is sent ahead of the stored body.
+    // header lines separated by CR LF; pData is sent ahead of the stored body. Never throws:
+    // memory running out (or the owner's progress report throwing) gives -995.
     int Execute(const QvString& strVerb, const QvString& strHeaderBlock,
                 const unsigned char* pData = nullptr, unsigned nLen = 0);
 
+    // The decoded body of the last text reply; empty after a file.
     QvString GetResponseText() const { return m_strResponseText; }
     const QvString& GetRawHeaders() const { return m_strRawHeaders; }
     const QvString& GetCharset() const { return m_strCharset; }
@@ -50,10 +69,13 @@ public:
     // True when the last response carried a Content-Length of its own, and its value.
     bool LastResponseHadLength() const { return m_bLastHadLength; }
     std::uint64_t GetLastOwnLength() const { return m_nLastOwnLength; }
-    const unsigned char* GetResponseBytes() const { return m_arrResponse.data(); }
+    const unsigned char* GetResponseBytes() const { return m_response.Data(); }
     unsigned GetBytesReceived() const { return m_nBytesReceived; }
     // True when the body of the last response ended before its own Content-Length.
     bool LastResponseWasShort() const { return m_bLastWasShort; }
+    // Hands the bytes of the last response over without copying them; the exchange keeps
+    // none.
+    QvHttpByteBuffer TakeResponseBytes() { return std::move(m_response); }
 
     // The JSON error document of a result code; empty for codes without one.
     static QvString GetErrorDocument(int nCode);
@@ -62,25 +84,27 @@ private:
     struct CurlDeleter {
         void operator()(void* pHandle) const;
     };
-    struct Attempt;
 
-    int Perform(const std::string& strVerb, const std::string& strUrl, const std::string& strScheme,
-                const std::vector<unsigned char>& arrPayload,
-                const std::vector<std::string>& arrHeaderLines);
-    void BeginResponse(Attempt& attempt);
-    bool AppendBody(Attempt& attempt, const char* pData, std::size_t nLen);
-    void ReportProgress() const;
+    int Run(const QvString& strVerb, const QvString& strHeaderBlock, const unsigned char* pData,
+            unsigned nLen);
+    int Perform(const QvHttpRequest& request, const std::string& strScheme);
+    bool ApplyCommonOptions();
+    // One attempt with its redirects: Complete when a response was kept, else what failed it.
+    QvHttpOutcome RunAttempt(const QvHttpRequest& first, bool bSecureOnly);
+    void UseSystemProxy(const std::string& strScheme);
     // Decodes the response; false when the attempt must be repeated.
-    bool FinishResponse(Attempt& attempt, const std::string& strVerb);
-    static std::size_t OnHeader(char* pData, std::size_t nSize, std::size_t nCount, void* pUser);
-    static std::size_t OnBody(char* pData, std::size_t nSize, std::size_t nCount, void* pUser);
+    bool FinishResponse(const std::string& strVerb);
+    void ReportProgress() const;
+
+    bool OnResponseBegin(std::string_view rawHeaders) override;
+    void OnResponseProgress() override { ReportProgress(); }
 
     std::unique_ptr<void, CurlDeleter> m_pSession;
     QvString m_strUrl;
     QvString m_strRawHeaders;
     QvString m_strResponseText;
     QvString m_strCharset;
-    std::vector<unsigned char> m_arrResponse;
+    QvHttpByteBuffer m_response;
     unsigned m_nBytesReceived = 0;
     QvHttpWorkItem* m_pOwner;
     std::uint64_t m_nContentLength = 0;
@@ -88,9 +112,13 @@ private:
     std::uint64_t m_nLastOwnLength = 0;
     bool m_bLastWasShort = false;
     std::vector<unsigned char> m_arrBody;
+    std::vector<unsigned char> m_arrPayload;
     QvString m_strHeaders;
+    ReplyKind m_replyKind = ReplyKind::Text;
+    std::size_t m_nReplyLimit = QvHttpLimits::kTextReplyLimit;
+    std::chrono::milliseconds m_stallLimit = QvHttpLimits::kDefaultStallLimit;
     const QvString m_strUserAgent{u"QvHttpClient"};
     static constexpr long kConnectTimeoutMs = 60000;
-    static constexpr long kSendTimeoutMs = 30000;
-    static constexpr long kReceiveTimeoutMs = 30000;
+    static constexpr int kAttempts = 3;
+    static constexpr int kMaxRedirects = 10;
 };

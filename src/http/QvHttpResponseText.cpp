@@ -54,6 +54,19 @@ bool ContainsIgnoringCase(std::u16string_view text, std::u16string_view lowerNee
     return it != text.end();
 }
 
+// Bytes of ASCII letters map to the same units in both decodings, and no other byte decodes
+// to one, so the search can run on the bytes.
+bool BytesContainIgnoringCase(std::string_view bytes, std::string_view lowerNeedle) {
+    for (std::size_t at = bytes.find('<'); at != std::string_view::npos;
+         at = bytes.find('<', at + 1)) {
+        const std::string_view candidate = bytes.substr(at, lowerNeedle.size());
+        if (std::equal(candidate.begin(), candidate.end(), lowerNeedle.begin(), lowerNeedle.end(),
+                       [](char a, char b) { return LowerAscii(a) == b; }))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<QvString> FindCharset(std::string_view rawHeaders) {
@@ -90,6 +103,15 @@ QvString DecodeBody(const unsigned char* pBytes, std::size_t nCount, const QvStr
     std::u16string text(n, u'\0');
     std::copy(pBytes, pBytes + n, text.begin());
     return QvString(std::u16string_view(text));
+}
+
+bool IsCutOffHtml(const unsigned char* pBytes, std::size_t nCount) {
+    if (pBytes == nullptr)
+        return false;
+    const auto* end = static_cast<const unsigned char*>(std::memchr(pBytes, 0, nCount));
+    const std::string_view bytes(reinterpret_cast<const char*>(pBytes),
+                                 end != nullptr ? static_cast<std::size_t>(end - pBytes) : nCount);
+    return BytesContainIgnoringCase(bytes, "<html>") && !BytesContainIgnoringCase(bytes, "</html>");
 }
 
 bool IsCutOffHtml(const QvString& strText) {

@@ -24,5 +24,8 @@ QvString DecodeBody(const unsigned char* pBytes, std::size_t nCount, const QvStr
 
 // True when the text holds "<html>" but not "</html>", both ignoring case.
 bool IsCutOffHtml(const QvString& strText);
+// The same test on raw bytes up to the first zero byte, as their decoded text would give it,
+// without decoding them.
+bool IsCutOffHtml(const unsigned char* pBytes, std::size_t nCount);
 
 }  // namespace qvhttp

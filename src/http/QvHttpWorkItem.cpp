@@ -94,7 +94,7 @@ void QvHttpWorkItem::StoreCommon(const QvString& strHttpConHead, int nReqType, i
     m_pUserData = pUserData;
     m_arrSendData.clear();
     m_mapFormData.RemoveAll();
-    m_arrRecvData.clear();
+    m_arrRecvData.Clear();
 }
 
 void QvHttpWorkItem::SetupFormRequest(const QvString& strUrl, const QvString& strHttpConHead,
@@ -127,6 +127,7 @@ void QvHttpWorkItem::OnExchangeProgress(double dPercent) {
 }
 
 void QvHttpWorkItem::Deliver(const void* pRecvData, int nRecvLen) {
+    m_bFinalBegun = true;
     if (m_pfnCallback == nullptr || m_pUserData == nullptr)
         return;
     m_pfnCallback(m_pUserData, m_nReqType, m_nDataType, m_strReqInfo.GetString(),
@@ -135,22 +136,54 @@ void QvHttpWorkItem::Deliver(const void* pRecvData, int nRecvLen) {
                   static_cast<int>(m_arrSendData.size()), pRecvData, nRecvLen);
 }
 
-void QvHttpWorkItem::Run() {
+void QvHttpWorkItem::DeliverResult() {
+    Deliver(m_strResult.GetString(), m_strResult.GetLength());
+}
+
+void QvHttpWorkItem::DeliverOutOfMemory() noexcept {
+    if (m_bFinalBegun)
+        return;
+    try {
+        // What the request held goes first, so that the document can be made.
+        m_arrRecvData.Clear();
+        if (m_pExchange)
+            (void)m_pExchange->TakeResponseBytes();
+        m_strResult = QvHttpExchange::GetErrorDocument(QvHttpExchange::kBufferGrowFailed);
+        DeliverResult();
+    } catch (...) {
+        // Nothing more can be reported; the item must still be freed.
+    }
+}
+
+void QvHttpWorkItem::Run() noexcept {
+    m_bFinalBegun = false;
+    try {
+        RunRequest();
+    } catch (...) {
+        // Memory ran out, or the caller's callback threw: neither may end the worker.
+        DeliverOutOfMemory();
+    }
+    Release();
+}
+
+void QvHttpWorkItem::RunRequest() {
     const QvString strHeader = m_strHttpConHead;
     m_strReqInfo = MakeReqInfo(m_nReqIdx, m_strBaseUrl, m_strHeadInfo, m_strHttpConHead, m_nReqType,
                                m_nDataType, m_strOnlyReturn);
     if (!m_pExchange) {
         m_strResult = QvHttpExchange::GetErrorDocument(QvHttpExchange::kUrlEmpty);
-        Deliver(m_strResult.GetString(), m_strResult.GetLength());
-    } else if (m_nReqType == 1 && m_nDataType == 4) {
+        DeliverResult();
+        return;
+    }
+    m_pExchange->SetStallLimit(m_limits.stallLimit);
+    if (m_nReqType == 1 && m_nDataType == 4) {
         RunFormPost();
     } else if (m_nReqType == 0 && m_nDataType == 3) {
         RunFileGet(strHeader);
     } else {
         m_strResult = QvHttpExchange::GetErrorDocument(QvHttpExchange::kBadVerb);
-        Deliver(m_strResult.GetString(), m_strResult.GetLength());
+        DeliverResult();
     }
-    Release();
 }
 
 void QvHttpWorkItem::RunFormPost() {
@@ -160,36 +193,31 @@ void QvHttpWorkItem::RunFormPost() {
         m_pExchange->SetBody(body.data(), static_cast<unsigned>(body.size()));
     // The content type replaces the caller's header lines: a form POST sends none of them.
     m_pExchange->SetHeaders(QvHttpFormBody::ContentTypeHeader(m_strBoundary));
+    m_pExchange->SetReply(QvHttpExchange::ReplyKind::Text, m_limits.nTextReplyLimit);
     const int nResult =
         m_pExchange->Execute(u"POST", QvHttpFormBody::LengthHeader(static_cast<int>(body.size())));
     m_strResult = nResult == QvHttpExchange::kResultOk ? m_pExchange->GetResponseText()
                                                        : QvHttpExchange::GetErrorDocument(nResult);
-    Deliver(m_strResult.GetString(), m_strResult.GetLength());
+    DeliverResult();
 }
 
 void QvHttpWorkItem::RunFileGet(const QvString& strHeader) {
     if (!m_arrSendData.empty()) {
         m_pExchange->SetBody(m_arrSendData.data(), static_cast<unsigned>(m_arrSendData.size()));
     }
-    int nResult = m_pExchange->Execute(u"GET", strHeader);
-    // A body that ended before its own Content-Length is a broken file, never a payload.
-    if (nResult == QvHttpExchange::kResultOk && m_pExchange->LastResponseWasShort()) {
-        nResult = QvHttpExchange::kNoResponse;
-    }
+    m_pExchange->SetReply(QvHttpExchange::ReplyKind::File, m_limits.nDownloadLimit);
+    const int nResult = m_pExchange->Execute(u"GET", strHeader);
     if (nResult != QvHttpExchange::kResultOk) {
+        // Whatever arrived of a broken file is of no use to anybody; it is not kept.
+        (void)m_pExchange->TakeResponseBytes();
         m_strResult = QvHttpExchange::GetErrorDocument(nResult);
-        Deliver(m_strResult.GetString(), m_strResult.GetLength());
+        DeliverResult();
         return;
     }
-    std::size_t nLen = m_pExchange->GetBytesReceived();
-    if (m_pExchange->LastResponseHadLength()) {
-        nLen = static_cast<std::size_t>(
-            std::min<std::uint64_t>(nLen, m_pExchange->GetLastOwnLength()));
-    }
-    const unsigned char* pBytes = m_pExchange->GetResponseBytes();
-    m_arrRecvData.assign(pBytes, pBytes + nLen);
+    // Only a complete body gets here; it becomes the payload without a second copy.
+    m_arrRecvData = m_pExchange->TakeResponseBytes();
     // An empty file still arrives as data, not as the null pointer of a progress report.
     static const unsigned char kNoBytes = 0;
-    Deliver(m_arrRecvData.empty() ? &kNoBytes : m_arrRecvData.data(),
-            static_cast<int>(m_arrRecvData.size()));
+    Deliver(m_arrRecvData.Size() == 0 ? &kNoBytes : m_arrRecvData.Data(),
+            static_cast<int>(m_arrRecvData.Size()));
 }

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "foundation/QvString.h"
+#include "http/QvHttpByteBuffer.h"
 #include "http/QvHttpCallback.h"
 #include "http/QvHttpExchange.h"
 #include "http/QvHttpFormBody.h"
+#include "http/QvHttpLimits.h"
 
 class QvHttpWorkItem {
 public:
@@ -17,7 +19,8 @@ public:
     QvHttpWorkItem& operator=(const QvHttpWorkItem&) = delete;
     virtual ~QvHttpWorkItem();
 
-    // Runs the item once and delivers its callback; false only without an item.
+    // Runs the item once and delivers its callback; false only without an item. Never throws:
+    // memory running out before the outcome is delivered gives the -995 document.
     static bool Execute(QvHttpWorkItem* pItem);
 
     // Both prepare a reserved item, dropping what the previous request left in it.
@@ -28,6 +31,8 @@ public:
     void SetupDownload(const QvString& strUrl, const QvString& strHttpConHead, int nReqType,
                        int nDataType, const unsigned char* pSendData, int nSendLen,
                        const QvString& strOnlyReturn, QvHttpCallback pfnCallback, void* pUserData);
+    // The bounds of the prepared request (the defaults until set).
+    void SetLimits(const QvHttpLimits& limits) { m_limits = limits; }
 
     // Test and set in one step; the client calls it under its lock.
     bool TryReserve() { return !m_bBusy.exchange(true, std::memory_order_acq_rel); }
@@ -47,10 +52,15 @@ private:
     void PrepareUrl(const QvString& strUrl);
     void StoreCommon(const QvString& strHttpConHead, int nReqType, int nDataType,
                      const QvString& strOnlyReturn, QvHttpCallback pfnCallback, void* pUserData);
-    void Run();
+    void Run() noexcept;
+    void RunRequest();
     void RunFormPost();
     void RunFileGet(const QvString& strHeader);
+    void DeliverResult();
     void Deliver(const void* pRecvData, int nRecvLen);
+    // The -995 document in place of an outcome that could not be delivered, unless the final
+    // callback has already begun.
+    void DeliverOutOfMemory() noexcept;
 
     QvString m_strBaseUrl;
     QvString m_strHeadInfo;
@@ -66,7 +76,9 @@ private:
     std::atomic<bool> m_bBusy{false};
     QvHttpCallback m_pfnCallback = nullptr;
     QvString m_strResult;
-    std::vector<unsigned char> m_arrRecvData;
+    QvHttpByteBuffer m_arrRecvData;
     void* m_pUserData = nullptr;
     std::unique_ptr<QvHttpExchange> m_pExchange;
+    QvHttpLimits m_limits;
+    bool m_bFinalBegun = false;
 };

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -207,6 +208,19 @@ TEST(QvASQMTPoolTest, DestructionWaitsForTheRunningItemAndEndsIdleWorkers) {
     destroyer.join();
     EXPECT_GE(recorder.Position(0, false), 0);
     EXPECT_EQ(pool, nullptr);
+}
+
+TEST(QvASQMTPoolTest, AWorkFunctionThatThrowsLeavesItsWorkerRunning) {
+    Recorder recorder(0);
+    QvASQMTPool<int> pool([&](int n) {
+        if (n < 4)
+            throw std::runtime_error("item fault");
+        return recorder.Run(n);
+    });
+    for (int i = 0; i < 12; ++i)
+        pool.Push(i);
+    for (int i = 4; i < 12; ++i)
+        EXPECT_TRUE(recorder.WaitFinished(i));
 }
 
 TEST(QvASQMTPoolTest, AnIdlePoolEndsAllItsThreads) {

@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "foundation/QvUtf.h"
@@ -16,6 +17,7 @@ namespace {
 
 using qvtest::CallbackCollector;
 using qvtest::RawLoopbackServer;
+using qvtest::RawReply;
 
 std::string Reply(const std::string& strBody, const std::string& strHeaders = "") {
     return "HTTP/1.1 200 OK\r\n" + strHeaders +
@@ -223,22 +225,31 @@ TEST_F(QvHttpClientTest, ADownloadReportsProgressOnlyWhenTheServerSendsALength) 
     }
 }
 
-TEST_F(QvHttpClientTest, ABrokenDownloadDeliversAnErrorDocumentInsteadOfBytes) {
+TEST_F(QvHttpClientTest, EveryBrokenTransferIsAFailedAttemptAndNeverAFile) {
     const std::u16string kNoResponse =
         u"{\"lang\":\"kr\", \"msg\":\"Response Data Error!\", \"msgcode\":\"-994\", "
         u"\"nextflag\":\"L\"}";
+    const std::string kHead = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
     struct Case {
         const char* szName;
-        std::string strResponse;
+        RawReply reply;
         std::size_t nRequests;
     } cases[] = {
         {"body shorter than its Content-Length",
-         "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0123456789", 1},
-        {"cut-off html page", Reply("<html><body>the rest never came"), 3},
+         RawReply::Bytes(kHead + "Content-Length: 100\r\n\r\n0123456789"), 3},
+        {"chunked body cut before its last chunk",
+         RawReply::Bytes(kHead + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n"), 3},
+        {"reset without a Content-Length",
+         RawReply{{{kHead + "\r\n" + std::string(5000, 'x'), {}}}, RawReply::End::Reset, {}}, 3},
+        {"redirect loop",
+         RawReply::Bytes("HTTP/1.1 302 Found\r\nLocation: /setup.exe\r\nContent-Length: "
+                         "0\r\nConnection: close\r\n\r\n"),
+         3 * 11},
+        {"cut-off html page", RawReply::Bytes(Reply("<html><body>the rest never came")), 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
-        RawLoopbackServer server([&](const std::string&) { return c.strResponse; });
+        RawLoopbackServer server([&](const std::string&) { return c.reply; });
         ASSERT_EQ(m_pClient->AddSession(3, Q(server.BaseUrl())), 1);
         CallbackCollector collector(CallbackCollector::Data::Text);
         ASSERT_GE(Download(3, Paths({u"setup.exe"}), collector), 0);
@@ -246,6 +257,71 @@ TEST_F(QvHttpClientTest, ABrokenDownloadDeliversAnErrorDocumentInsteadOfBytes) {
         EXPECT_EQ(collector.Finals()[0].strText, kNoResponse);
         EXPECT_EQ(server.Requests().size(), c.nRequests);
     }
+}
+
+// The request that follows a redirect of the form POST, given the first one's boundary.
+TEST_F(QvHttpClientTest, ARedirectedFormPostIsFollowedByCurlsRuleForPost) {
+    struct Case {
+        const char* szStatus;
+        bool bRepeatsPost;
+    } cases[] = {{"301 Moved Permanently", false},
+                 {"302 Found", false},
+                 {"303 See Other", false},
+                 {"307 Temporary Redirect", true},
+                 {"308 Permanent Redirect", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szStatus);
+        RawLoopbackServer server([&](const std::string& strRequest) {
+            if (strRequest.find(" /old ") != std::string::npos) {
+                return "HTTP/1.1 " + std::string(c.szStatus) +
+                       "\r\nLocation: /new\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            }
+            return Reply("{\"msgcode\":\"0000\"}");
+        });
+        ASSERT_EQ(m_pClient->AddSession(1, Q(server.BaseUrl())), 1);
+        CallbackCollector collector(CallbackCollector::Data::Text);
+        ASSERT_GE(Post(1, u"old", Form({{u"cmd", 0, "appverchk"}}), collector), 0);
+        ASSERT_TRUE(collector.WaitFinals(1));
+        EXPECT_EQ(collector.Finals()[0].strText, u"{\"msgcode\":\"0000\"}");
+        const auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), 2u);
+        const std::string strHost = "Host: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n";
+        if (c.bRepeatsPost) {
+            std::string strExpected = requests[0];
+            strExpected.replace(0, std::string("POST /old").size(), "POST /new");
+            EXPECT_EQ(requests[1], strExpected);
+        } else {
+            EXPECT_EQ(requests[1],
+                      "GET /new HTTP/1.1\r\n" + strHost + "User-Agent: QvHttpClient\r\n\r\n");
+        }
+    }
+}
+
+TEST_F(QvHttpClientTest, APathWithBlanksIsSentPercentEncodedAndNamedAsGiven) {
+    RawLoopbackServer server([](const std::string&) { return Reply("MZ installer"); });
+    ASSERT_EQ(m_pClient->AddSession(3, Q(server.BaseUrl())), 1);
+    CallbackCollector collector(CallbackCollector::Data::Bytes);
+    ASSERT_GE(Download(3, Paths({u"files/Setup 1.0 \u00FC%20x%zz.exe"}), collector), 0);
+    ASSERT_TRUE(collector.WaitFinals(1));
+    EXPECT_EQ(collector.Finals()[0].strBytes, "MZ installer");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(
+        server.Requests()[0].rfind("GET /files/Setup%201.0%20%C3%BC%20x%25zz.exe HTTP/1.1\r\n", 0),
+        0u)
+        << server.Requests()[0];
+    // The descriptor keeps the path as the caller gave it: the receiver names the file by it.
+    EXPECT_NE(collector.Finals()[0].strReqInfo.find(u"/files/Setup 1.0 \u00FC%20x%zz.exe\""),
+              std::u16string::npos);
+}
+
+TEST_F(QvHttpClientTest, AUrlThatCannotBeSentGivesTheCannotBeOpenedDocumentAtOnce) {
+    ASSERT_EQ(m_pClient->AddSession(3, QvString(u"http://127.0.0.1:99999")), 1);
+    CallbackCollector collector(CallbackCollector::Data::Text);
+    ASSERT_GE(Download(3, Paths({u"setup.exe"}), collector), 0);
+    ASSERT_TRUE(collector.WaitFinals(1));
+    EXPECT_EQ(collector.Finals()[0].strText,
+              u"{\"lang\":\"kr\", \"msg\":\"Response Data Error!\", \"msgcode\":\"-996\", "
+              u"\"nextflag\":\"L\"}");
 }
 
 TEST_F(QvHttpClientTest, AnUnreachableServerGivesTheNoResponseDocument) {
@@ -348,11 +424,15 @@ TEST_F(QvHttpClientTest, ACallbackCanSubmitTheNextRequestFromItsWorker) {
     ASSERT_EQ(m_pClient->PostFormRequest(1, QvString(u"appversion"), QvString(u""), Form({}),
                                          QvString(u""), &Chain::Callback, &chain),
               0);
+    // The reply handler records its own outcome only after it has submitted the download,
+    // whose outcome may come first on another worker.
     ASSERT_TRUE(chain.collector.WaitFinals(2));
     EXPECT_EQ(chain.nDownloadIdx.load(), 1);
     const auto finals = chain.collector.Finals();
-    EXPECT_EQ(finals[0].nDataType, 4);
-    EXPECT_EQ(finals[1].nDataType, 3);
+    std::multiset<int> kinds;
+    for (const auto& event : finals)
+        kinds.insert(event.nDataType);
+    EXPECT_EQ(kinds, (std::multiset<int>{3, 4}));
     for (const auto& event : finals)
         EXPECT_NE(event.thread, std::this_thread::get_id());
 }
