@@ -22,7 +22,7 @@ if(QV_TSAN)
     # Qt is not instrumented: what it does inside itself reaches ThreadSanitizer only as
     # reports without a cause on our side; the file names each one we silence.
     set(QV_SANITIZER_TEST_ENV
-        "TSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp")
+        "TSAN_OPTIONS=set:suppressions='${PROJECT_SOURCE_DIR}/cmake/tsan.supp'")
 endif()
 
 if(qv_sanitizers)
