@@ -31,7 +31,7 @@ constexpr OptionRow kOptionTable[] = {
     {"", "--no-subfolders", "", "only the entries directly inside PATH",
      [](QvFindOptions& o, std::string_view) { o.bIncludeSub = false; }},
     {"-0", "--print0", "", "end each path with a NUL byte, not a line feed\n"
-                                  "(for xargs -0)",
+                           "(for xargs -0)",
      [](QvFindOptions& o, std::string_view) { o.bPrint0 = true; }},
     {"", "--json", "", "print one JSON object instead: {\"dirresultlist\":[...],\n"
                        "\"fileresultlist\":[...]}, as the result window receives it",
