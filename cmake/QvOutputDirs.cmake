@@ -1,16 +1,11 @@
 # Where the build puts what it makes. bin/ holds only what a user runs, with the files the
-# program loads from beside itself (config/, res/); tests and benchmarks build elsewhere.
+# programs load from beside themselves (config/, res/): every executable under src/ lands
+# there. tests/ and bench/ choose folders of their own.
 set(QV_RUNTIME_DIR ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${QV_RUNTIME_DIR})
 # The test programs and their helpers, with their own copy of config/ and res/, so that what
 # the tests create beside themselves (user/, temp/) never lands in bin/.
 set(QV_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/tests/bin)
-
-# One line per program a user runs: qv_add_program(qvtrawlix-find main.cpp).
-function(qv_add_program name)
-    add_executable(${name} ${ARGN})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QV_RUNTIME_DIR})
-    qv_set_warnings(${name})
-endfunction()
 
 # Copies config/ and res/ of the source tree below folder; configure runs again (and copies
 # again) whenever one of them changes or a file is added.
