@@ -57,13 +57,6 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-std::string FolderOfThisProgram() {
-    char exe[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string path(exe, n > 0 ? static_cast<std::size_t>(n) : 0);
-    return path.substr(0, path.rfind('/'));
-}
-
 QvStringArray One(const char16_t* text) {
     QvStringArray list;
     if (text != nullptr)
@@ -123,7 +116,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not build the tree in %s\n", root.c_str());
         return 1;
     }
-    const std::string ours = FolderOfThisProgram() + "/qvtrawlix-find";
+    const std::string ours = QV_FIND_PROGRAM;
     const std::string find = "/usr/bin/find";
     std::printf("tree: %s, %zu entries, %d interleaved rounds, medians\n", root.c_str(), made,
                 rounds);

@@ -6,6 +6,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-debian.sh"
 "$root/scripts/build.sh"
-bench="${BUILD_DIR:-$root/build}/bin/qvbench-download-peak"
+bench="${BUILD_DIR:-$root/build}/bench/qvbench-download-peak"
 "$bench" "$@"
 "$bench" --chunked "$@"

@@ -5,4 +5,4 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-debian.sh"
 "$root/scripts/build.sh"
-exec "${BUILD_DIR:-$root/build}/bin/qvbench-walk" "$@"
+exec "${BUILD_DIR:-$root/build}/bench/qvbench-walk" "$@"

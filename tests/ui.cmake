@@ -19,8 +19,7 @@ function(qv_add_ui_test source)
     target_compile_definitions(${name} PRIVATE QV_SNAPSHOT_DIR="${QV_SNAPSHOT_DIR}")
     target_link_libraries(${name} PRIVATE qvuitestmain qvtestsupport qvui ${ARG_LIBS})
     qv_set_warnings(${name})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${QV_TEST_PROPERTIES})
 endfunction()
 
 add_subdirectory(controls)

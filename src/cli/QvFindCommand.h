@@ -4,34 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "foundation/QvStringArray.h"
-
 namespace qv {
 
-struct QvFindOptions {
-    QvStringArray names;
-    QvStringArray exts;
-    QvStringArray folders;
-    bool bIncludeSub = true;
-    bool bJson = false;
-    bool bHelp = false;
-    QvString path;
-};
-
-// Exit codes: something found, nothing found, the command line was wrong.
+// Exit codes: something found, nothing found, trouble (a wrong command line, a root that
+// could not be searched, output that could not be written).
 inline constexpr int kExitFound = 0;
 inline constexpr int kExitNothingFound = 1;
-inline constexpr int kExitUsage = 2;
-
-// Reads the arguments (without the program name). On failure error says what is wrong.
-bool ParseFindArguments(const std::vector<std::string>& args, QvFindOptions& options,
-                        std::string& error);
-
-std::string FindUsageText();
+inline constexpr int kExitTrouble = 2;
 
 // Parses, searches and prints the file results then the folder results, one full path a
-// line (with --json: the result list document the result window reads), to outFd; messages
-// go to errFd. Returns the exit code.
+// line (with --print0 each ended by a NUL byte; with --json the result list document the
+// result window reads), to outFd. Folders that cannot be read and every other trouble are
+// reported on errFd. Returns the exit code.
 int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd);
 
 }  // namespace qv

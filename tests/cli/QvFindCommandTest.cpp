@@ -4,16 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "foundation/CQvWinUtilFunc.h"
 #include "result/QvResultListDocument.h"
+#include "search/CQvFileMng.h"
+#include "support/AsOrdinaryUser.h"
 #include "support/TempTree.h"
 
 namespace {
 
 using testing::HasSubstr;
+using testing::MatchesRegex;
 
 struct Outcome {
     int code;
@@ -40,6 +51,19 @@ Outcome RunFind(const std::vector<std::string>& args) {
     return o;
 }
 
+// Runs the command with its output going to outFd; what it says on standard error is kept.
+Outcome RunFindInto(const std::vector<std::string>& args, int outFd) {
+    std::FILE* err = std::tmpfile();
+    const int code = qv::RunFindCommand(args, outFd, fileno(err));
+    Outcome o{code, "", ReadAll(err)};
+    std::fclose(err);
+    return o;
+}
+
+std::string Message(const std::string& subject, int nError) {
+    return "qvtrawlix-find: " + subject + ": " + std::strerror(nError) + "\n";
+}
+
 TEST(QvFindCommandTest, PrintsFilesThenFoldersOneFullPathALine) {
     qvtest::TempTree tree;
     tree.AddFile("src/a.txt");
@@ -58,12 +82,16 @@ TEST(QvFindCommandTest, SubfoldersCanBeLeftOut) {
     EXPECT_EQ(o.out, tree.Path("top.txt") + "\n");
 }
 
-TEST(QvFindCommandTest, NothingFoundExitsWithOne) {
+TEST(QvFindCommandTest, NothingFoundExitsWithOneAndSaysNothing) {
     qvtest::TempTree tree;
     tree.AddFile("a.txt");
-    EXPECT_EQ(RunFind({"--ext", "doc", tree.Root()}).code, qv::kExitNothingFound);
-    EXPECT_EQ(RunFind({tree.Root()}).code, qv::kExitNothingFound);
-    EXPECT_EQ(RunFind({"--ext", "txt", tree.Path("missing")}).code, qv::kExitNothingFound);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--ext", "doc", tree.Root()}, {tree.Root()}}) {
+        const Outcome o = RunFind(args);
+        EXPECT_EQ(o.code, qv::kExitNothingFound);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, "");
+    }
 }
 
 TEST(QvFindCommandTest, NamesThatAreNotUtf8PrintAsTheirOwnBytes) {
@@ -73,6 +101,171 @@ TEST(QvFindCommandTest, NamesThatAreNotUtf8PrintAsTheirOwnBytes) {
     EXPECT_EQ(o.out, tree.Path("x\xFF.txt") + "\n");
 }
 
+TEST(QvFindCommandTest, Print0EndsEveryPathWithANulByte) {
+    qvtest::TempTree tree;
+    tree.AddFile("two\nlines.txt");
+    tree.AddFolder("src");
+    const Outcome o = RunFind({"-0", "--ext", "txt", "--folder", "src", tree.Root()});
+    EXPECT_EQ(o.code, qv::kExitFound);
+    EXPECT_EQ(o.out, tree.Path("two\nlines.txt") + std::string(1, '\0') + tree.Path("src") +
+                         std::string(1, '\0'));
+    EXPECT_EQ(RunFind({"--print0", "--ext", "txt", "--folder", "src", tree.Root()}).out, o.out);
+}
+
+TEST(QvFindCommandTest, ARootThatCannotBeSearchedIsNamedWithTheReasonAndExitsWithTwo) {
+    qvtest::TempTree tree;
+    tree.AddFile("plain.txt");
+    struct Case {
+        std::string root;
+        int nError;
+    } const cases[] = {
+        {tree.Path("missing"), ENOENT},
+        {tree.Path("plain.txt"), ENOTDIR},
+        {tree.Path("not utf-8 \xFF"), ENOENT},
+        {"", ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        const Outcome o = RunFind({"--ext", "txt", c.root});
+        EXPECT_EQ(o.code, qv::kExitTrouble);
+        EXPECT_EQ(o.err, Message(c.root, c.nError));
+        EXPECT_EQ(o.out, "");
+    }
+    EXPECT_EQ(RunFind({tree.Path("missing")}).err,
+              "qvtrawlix-find: " + tree.Path("missing") + ": No such file or directory\n");
+}
+
+// The command's report must be the engine's, line for line, in the order the walk met them.
+std::vector<std::pair<std::string, int>> EngineErrors(const std::string& root) {
+    struct Recorder final : IQvFileMngEventDelegate {
+        void onFindCount(int, int) override {}
+        void onFindReserved1(int, int, int) override {}
+        void onFindReserved2(int, int, int) override {}
+        void onFindReserved3(int, int, int) override {}
+        void onFindReserved4(int, int, int) override {}
+        void onFindError(const QvString& strFolder, int nError) override {
+            errors.emplace_back(strFolder.ToUtf8String(), nError);
+        }
+        std::vector<std::pair<std::string, int>> errors;
+    } recorder;
+    CQvFileMng engine;
+    engine.SetEventDelegate(&recorder);
+    const QvString path(root.c_str(), static_cast<int>(root.size()));
+    QvStringArray files, folders, names, exts, dirs;
+    engine.FindFiles(&path, &files, &folders, &names, &exts, &dirs, true);
+    return recorder.errors;
+}
+
+TEST(QvFindCommandTest, UnreadableFoldersAreReportedInTheWalksOrderAndSkipped) {
+    qvtest::TempTree tree;
+    tree.AddFile("open/a.txt");
+    tree.AddFolder("closed");
+    tree.AddFolder("open/closed too");
+    tree.AddFolder("open/more/shut");
+    tree.AddFile("locked/b.txt");
+    for (const char* folder : {"closed", "open/closed too", "open/more/shut", "locked"})
+        ASSERT_EQ(::chmod(tree.Path(folder).c_str(), 0), 0);
+    const std::string failure = qvtest::RunAsOrdinaryUser(tree.Root(), [&]() -> std::string {
+        const std::vector<std::pair<std::string, int>> errors = EngineErrors(tree.Root());
+        std::vector<std::string> folders;
+        std::string expected;
+        for (const auto& [folder, nError] : errors) {
+            folders.push_back(folder);
+            expected += Message(folder, nError);
+        }
+        std::sort(folders.begin(), folders.end());
+        if (folders != std::vector<std::string>{tree.Path("closed"), tree.Path("locked"),
+                                                tree.Path("open/closed too"),
+                                                tree.Path("open/more/shut")})
+            return "the engine reported: " + expected;
+        const Outcome found = RunFind({"--ext", "txt", tree.Root()});
+        if (found.code != qv::kExitFound || found.out != tree.Path("open/a.txt") + "\n")
+            return "found: " + std::to_string(found.code) + " " + found.out;
+        if (found.err != expected)
+            return "reported: " + found.err + "instead of: " + expected;
+        const Outcome none = RunFind({"--ext", "doc", tree.Root()});
+        if (none.code != qv::kExitNothingFound || none.err != expected)
+            return "nothing found: " + std::to_string(none.code) + " " + none.err;
+        return {};
+    });
+    EXPECT_EQ(failure, "");
+}
+
+TEST(QvFindCommandTest, AnUnreadableRootExitsWithTwo) {
+    qvtest::TempTree tree;
+    tree.AddFile("shut/a.txt");
+    ASSERT_EQ(::chmod(tree.Path("shut").c_str(), 0), 0);
+    const std::string failure = qvtest::RunAsOrdinaryUser(tree.Root(), [&]() -> std::string {
+        const Outcome o = RunFind({"--ext", "txt", tree.Path("shut")});
+        if (o.code != qv::kExitTrouble)
+            return "exit " + std::to_string(o.code);
+        if (o.err != Message(tree.Path("shut"), EACCES))
+            return "said: " + o.err;
+        return {};
+    });
+    EXPECT_EQ(failure, "");
+}
+
+// A pipe with no reader fails writes with EPIPE only while SIGPIPE is ignored.
+class IgnoredSigpipe {
+public:
+    IgnoredSigpipe() { m_previous = std::signal(SIGPIPE, SIG_IGN); }
+    IgnoredSigpipe(const IgnoredSigpipe&) = delete;
+    IgnoredSigpipe& operator=(const IgnoredSigpipe&) = delete;
+    ~IgnoredSigpipe() { std::signal(SIGPIPE, m_previous); }
+
+private:
+    void (*m_previous)(int);
+};
+
+TEST(QvFindCommandTest, OutputThatCannotBeWrittenFailsWithAMessage) {
+    qvtest::TempTree tree;
+    tree.AddFile("a.txt");
+    const std::vector<std::string> runs[] = {
+        {"--ext", "txt", tree.Root()},
+        {"--json", "--ext", "txt", tree.Root()},
+        {"--version"},
+        {"--help"},
+    };
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(args[0]);
+        const Outcome o = RunFindInto(args, full);
+        EXPECT_EQ(o.code, qv::kExitTrouble);
+        EXPECT_EQ(o.err, "qvtrawlix-find: write error: No space left on device\n");
+    }
+    ::close(full);
+
+    IgnoredSigpipe ignored;
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ::close(fds[0]);
+    const Outcome o = RunFindInto(runs[0], fds[1]);
+    ::close(fds[1]);
+    EXPECT_EQ(o.code, qv::kExitTrouble);
+    EXPECT_EQ(o.err, "qvtrawlix-find: write error: Broken pipe\n");
+}
+
+TEST(QvFindCommandTest, NothingToWriteIsNoWriteError) {
+    qvtest::TempTree tree;
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const Outcome o = RunFindInto({"--ext", "txt", tree.Root()}, full);
+    ::close(full);
+    EXPECT_EQ(o.code, qv::kExitNothingFound);
+    EXPECT_EQ(o.err, "");
+}
+
+TEST(QvFindCommandTest, VersionIsTheNameAndTheFourPartVersionOfTheCaption) {
+    const Outcome o = RunFind({"--version"});
+    EXPECT_EQ(o.code, qv::kExitFound);
+    const std::string version = CQvWinUtilFunc::GetInstance()->GetAppVersion().ToUtf8String();
+    EXPECT_THAT(version, MatchesRegex("[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+"));
+    EXPECT_EQ(o.out, "qvtrawlix-find " + version + "\n");
+    EXPECT_EQ(o.err, "");
+}
+
 TEST(QvFindCommandTest, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
     struct Case {
         std::vector<std::string> args;
@@ -80,29 +273,43 @@ TEST(QvFindCommandTest, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
     } const cases[] = {
         {{}, "no PATH given"},
         {{"--ext"}, "option --ext needs a value"},
+        {{"/tmp", "--name"}, "option --name needs a value"},
         {{"--bogus", "/tmp"}, "unknown option --bogus"},
+        {{"-x", "/tmp"}, "unknown option -x"},
+        {{"--json=yes", "/tmp"}, "option --json takes no value"},
+        {{"-0=1", "/tmp"}, "option -0 takes no value"},
         {{"/tmp", "/var"}, "only one PATH may be given"},
+        {{"-0", "--json", "/tmp"}, "--json and --print0 cannot be given together"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         const Outcome o = RunFind(c.args);
-        EXPECT_EQ(o.code, qv::kExitUsage);
-        EXPECT_THAT(o.err, HasSubstr(c.message));
+        EXPECT_EQ(o.code, qv::kExitTrouble);
+        EXPECT_EQ(o.err.rfind(std::string("qvtrawlix-find: ") + c.message + "\n", 0), 0u) << o.err;
         EXPECT_THAT(o.err, HasSubstr("usage: qvtrawlix-find"));
         EXPECT_EQ(o.out, "");
     }
 }
 
-TEST(QvFindCommandTest, HelpAndTheEndOfOptions) {
+TEST(QvFindCommandTest, HelpNamesEveryOption) {
     const Outcome help = RunFind({"--help"});
     EXPECT_EQ(help.code, qv::kExitFound);
-    EXPECT_THAT(help.out, HasSubstr("--no-subfolders"));
+    EXPECT_EQ(RunFind({"-h"}).out, help.out);
+    for (const char* option : {"--name TEXT", "--ext TEXT", "--folder TEXT", "--no-subfolders",
+                               "-0, --print0", "--json", "-h, --help", "--version"})
+        EXPECT_THAT(help.out, HasSubstr(option));
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << help.out.substr(start, end - start);
+}
 
+TEST(QvFindCommandTest, EverythingAfterTheEndOfOptionsIsThePath) {
     qvtest::TempTree tree;
     tree.AddFile("-dash/a.txt");
+    tree.AddFile("--json/b.txt");
     ASSERT_EQ(chdir(tree.Root().c_str()), 0);
-    const Outcome o = RunFind({"--ext", "txt", "--", "-dash"});
-    EXPECT_EQ(o.out, "-dash/a.txt\n");
+    EXPECT_EQ(RunFind({"--ext", "txt", "--", "-dash"}).out, "-dash/a.txt\n");
+    EXPECT_EQ(RunFind({"--ext", "txt", "--", "--json"}).out, "--json/b.txt\n");
 }
 
 TEST(QvFindJsonTest, PrintsTheUpdateFormOfTheResults) {

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the core, the command line and their tests as a release (-O3, where the compiler
+# warns about things it does not see at -O2) with warnings as errors, and runs those tests.
+# The build goes into release-check/ inside BUILD_DIR (default build/).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}/release-check
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON \
+    -DQV_BUILD_GUI=OFF -DQV_BUILD_TESTS=ON -DQV_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+BUILD_DIR=$build "$root/scripts/run-ctest.sh"

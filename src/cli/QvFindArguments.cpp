@@ -1,0 +1,179 @@
+#include "cli/QvFindArguments.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+namespace qv {
+namespace {
+
+QvString FromNative(std::string_view text) {
+    return QvString(text.data(), static_cast<int>(text.size()));
+}
+
+struct OptionRow {
+    std::string_view szShort;  // empty when there is none
+    std::string_view szLong;
+    std::string_view szValue;  // the value's name in the help; empty for a switch
+    std::string_view szHelp;   // lines after the first are indented below it
+    void (*apply)(QvFindOptions& options, std::string_view value);
+};
+
+// clang-format off
+constexpr OptionRow kOptionTable[] = {
+    {"", "--name", "TEXT", "a file whose name contains TEXT",
+     [](QvFindOptions& o, std::string_view v) { o.names.Add(FromNative(v)); }},
+    {"", "--ext", "TEXT", "a file whose extension is TEXT (written without the dot)\n"
+                          "(with --name too: its name without TEXT contains a name)",
+     [](QvFindOptions& o, std::string_view v) { o.exts.Add(FromNative(v)); }},
+    {"", "--folder", "TEXT", "a folder whose whole name is TEXT",
+     [](QvFindOptions& o, std::string_view v) { o.folders.Add(FromNative(v)); }},
+    {"", "--no-subfolders", "", "only the entries directly inside PATH",
+     [](QvFindOptions& o, std::string_view) { o.bIncludeSub = false; }},
+    {"-0", "--print0", "", "end each path with a NUL byte, not a line feed\n"
+                           "(for xargs -0)",
+     [](QvFindOptions& o, std::string_view) { o.bPrint0 = true; }},
+    {"", "--json", "", "print one JSON object instead: {\"dirresultlist\":[...],\n"
+                       "\"fileresultlist\":[...]}, as the result window receives it",
+     [](QvFindOptions& o, std::string_view) { o.bJson = true; }},
+    {"-h", "--help", "", "this text",
+     [](QvFindOptions& o, std::string_view) { o.bHelp = true; }},
+    {"", "--version", "", "the program's name and version",
+     [](QvFindOptions& o, std::string_view) { o.bVersion = true; }},
+};
+// clang-format on
+
+constexpr std::size_t kHelpColumn = 22;
+
+const OptionRow* FindRow(std::string_view name) {
+    for (const OptionRow& row : kOptionTable) {
+        if (name == row.szLong || (!row.szShort.empty() && name == row.szShort))
+            return &row;
+    }
+    return nullptr;
+}
+
+class ArgumentReader {
+public:
+    ArgumentReader(const std::vector<std::string>& args, QvFindOptions& options, std::string& error)
+        : m_args(args), m_options(options), m_error(error) {}
+
+    bool Read() {
+        while (m_next < m_args.size()) {
+            if (!ReadOne(m_args[m_next++]))
+                return false;
+        }
+        return Check();
+    }
+
+private:
+    bool ReadOne(const std::string& arg) {
+        if (m_bOptionsEnded || arg.size() < 2 || arg[0] != '-')
+            return ReadPath(arg);
+        if (arg == "--") {
+            m_bOptionsEnded = true;
+            return true;
+        }
+        return ReadOption(arg);
+    }
+
+    // "--opt VALUE" or "--opt=VALUE" for an option with a value, "--opt" for a switch.
+    bool ReadOption(std::string_view arg) {
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        const OptionRow* pRow = FindRow(name);
+        if (pRow == nullptr)
+            return Fail("unknown option " + std::string(arg));
+        if (pRow->szValue.empty()) {
+            if (equals != std::string_view::npos)
+                return Fail("option " + std::string(name) + " takes no value");
+            pRow->apply(m_options, {});
+            return true;
+        }
+        if (equals != std::string_view::npos) {
+            pRow->apply(m_options, arg.substr(equals + 1));
+            return true;
+        }
+        if (m_next >= m_args.size())
+            return Fail("option " + std::string(name) + " needs a value");
+        pRow->apply(m_options, m_args[m_next++]);
+        return true;
+    }
+
+    bool ReadPath(const std::string& arg) {
+        if (m_bHavePath)
+            return Fail("only one PATH may be given");
+        m_options.path = FromNative(arg);
+        m_bHavePath = true;
+        return true;
+    }
+
+    bool Check() {
+        if (m_options.bHelp || m_options.bVersion)
+            return true;
+        if (!m_bHavePath)
+            return Fail("no PATH given");
+        if (m_options.bJson && m_options.bPrint0)
+            return Fail("--json and --print0 cannot be given together");
+        return true;
+    }
+
+    bool Fail(std::string message) {
+        m_error = std::move(message);
+        return false;
+    }
+
+    const std::vector<std::string>& m_args;
+    QvFindOptions& m_options;
+    std::string& m_error;
+    std::size_t m_next = 0;
+    bool m_bOptionsEnded = false;
+    bool m_bHavePath = false;
+};
+
+void AppendOptionHelp(std::string& text, const OptionRow& row) {
+    std::string left = "  ";
+    if (!row.szShort.empty())
+        left.append(row.szShort).append(", ");
+    left.append(row.szLong);
+    if (!row.szValue.empty())
+        left.append(" ").append(row.szValue);
+    left.resize(std::max(left.size() + 1, kHelpColumn), ' ');
+    text += left;
+    for (const char c : row.szHelp) {
+        text += c;
+        if (c == '\n')
+            text.append(kHelpColumn, ' ');
+    }
+    text += '\n';
+}
+
+}  // namespace
+
+bool ParseFindArguments(const std::vector<std::string>& args, QvFindOptions& options,
+                        std::string& error) {
+    return ArgumentReader(args, options, error).Read();
+}
+
+std::string FindUsageText() {
+    std::string text =
+        "usage: qvtrawlix-find [--name TEXT]... [--ext TEXT]... [--folder TEXT]...\n"
+        "                      [--no-subfolders] [-0 | --json] PATH\n"
+        "       qvtrawlix-find --help | --version\n"
+        "\n"
+        "Searches the folder PATH and prints the files found, then the folders found,\n"
+        "one full path a line, in the order the file system lists them.\n"
+        "\n";
+    for (const OptionRow& row : kOptionTable)
+        AppendOptionHelp(text, row);
+    text +=
+        "\n"
+        "Matching is case-sensitive. Each option may be given more than once; a file is\n"
+        "listed once for every filter it matches. Folders that cannot be read are named\n"
+        "on standard error and skipped.\n"
+        "Exit status: 0 something found, 1 nothing found, 2 trouble: a wrong command\n"
+        "line, a PATH that cannot be searched, or output that could not be written.\n";
+    return text;
+}
+
+}  // namespace qv

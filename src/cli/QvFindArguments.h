@@ -1,0 +1,29 @@
+// The command line of qvtrawlix-find: what it asks for, read through one table of options.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/QvStringArray.h"
+
+namespace qv {
+
+struct QvFindOptions {
+    QvStringArray names;
+    QvStringArray exts;
+    QvStringArray folders;
+    bool bIncludeSub = true;
+    bool bJson = false;
+    bool bPrint0 = false;
+    bool bHelp = false;
+    bool bVersion = false;
+    QvString path;
+};
+
+// Reads the arguments (without the program name). On failure error says what is wrong.
+bool ParseFindArguments(const std::vector<std::string>& args, QvFindOptions& options,
+                        std::string& error);
+
+std::string FindUsageText();
+
+}  // namespace qv

@@ -1,0 +1,139 @@
+// The installed program as a user's shell runs it: arguments, exit status and the bytes on its
+// standard output and standard error.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/CQvWinUtilFunc.h"
+#include "support/TempTree.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int status = -1;  // the exit code, or 128 + the signal that ended the program
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(std::FILE* f) {
+    std::rewind(f);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        text.append(buffer, n);
+    return text;
+}
+
+// Runs qvtrawlix-find with its standard output on outFd (-1: a file that is read back).
+// bDefaultSigpipe gives the program SIGPIPE's default action whatever this process does.
+Outcome RunProgram(const std::vector<std::string>& args, int outFd = -1,
+                   bool bDefaultSigpipe = false) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::vector<std::string> words{QV_FIND_PROGRAM};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outFd >= 0 ? outFd : fileno(out), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fileno(err), STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (bDefaultSigpipe) {
+        sigset_t reset;
+        sigemptyset(&reset);
+        sigaddset(&reset, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &reset);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    }
+    Outcome o;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) == 0) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    o.out = ReadFile(out);
+    o.err = ReadFile(err);
+    std::fclose(out);
+    std::fclose(err);
+    return o;
+}
+
+TEST(QvFindProgramTest, VersionLine) {
+    const Outcome o = RunProgram({"--version"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "qvtrawlix-find " +
+                         CQvWinUtilFunc::GetInstance()->GetAppVersion().ToUtf8String() + "\n");
+    EXPECT_EQ(o.err, "");
+}
+
+TEST(QvFindProgramTest, FindsAndExitsWithWhetherSomethingWasFound) {
+    qvtest::TempTree tree;
+    tree.AddFile("a.txt");
+    const Outcome found = RunProgram({"--ext", "txt", tree.Root()});
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(found.out, tree.Path("a.txt") + "\n");
+    const Outcome none = RunProgram({"--ext", "doc", tree.Root()});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out + none.err, "");
+}
+
+TEST(QvFindProgramTest, AMissingRootIsNamedOnStandardError) {
+    qvtest::TempTree tree;
+    const Outcome o = RunProgram({"--ext", "txt", tree.Path("nonexistent")});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err,
+              "qvtrawlix-find: " + tree.Path("nonexistent") + ": No such file or directory\n");
+}
+
+TEST(QvFindProgramTest, AFullDiskFailsTheRun) {
+    qvtest::TempTree tree;
+    tree.AddFile("a.txt");
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const Outcome o = RunProgram({"--ext", "txt", tree.Root()}, full);
+    ::close(full);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "qvtrawlix-find: write error: No space left on device\n");
+}
+
+TEST(QvFindProgramTest, AClosedPipeEndsTheRunQuietlyByDefaultAndFailsItWhenIgnored) {
+    qvtest::TempTree tree;
+    tree.AddFile("a.txt");
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ::close(fds[0]);
+
+    const Outcome killed = RunProgram({"--ext", "txt", tree.Root()}, fds[1], true);
+    EXPECT_EQ(killed.status, 128 + SIGPIPE);
+    EXPECT_EQ(killed.err, "");
+
+    // An ignored signal stays ignored in the program started from here.
+    void (*const previous)(int) = std::signal(SIGPIPE, SIG_IGN);
+    const Outcome ignored = RunProgram({"--ext", "txt", tree.Root()}, fds[1]);
+    std::signal(SIGPIPE, previous);
+    ::close(fds[1]);
+    EXPECT_EQ(ignored.status, 2);
+    EXPECT_EQ(ignored.err, "qvtrawlix-find: write error: Broken pipe\n");
+}
+
+}  // namespace
