@@ -83,13 +83,6 @@ double TimeFind(const std::string& program, const std::string& root) {
     return Milliseconds(start);
 }
 
-std::string FolderOfThisProgram() {
-    char exe[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    const std::string path(exe, n > 0 ? static_cast<std::size_t>(n) : 0);
-    return path.substr(0, path.rfind('/'));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,7 +122,7 @@ int main(int argc, char** argv) {
     c.pAdd->click();
     c.pBrowse->click();
 
-    const std::string find = FolderOfThisProgram() + "/qvtrawlix-find";
+    const std::string find = QV_FIND_PROGRAM;
     c.pSearchStart->click();
     TimeFind(find, root);
     std::vector<double> runMs, findMs;
