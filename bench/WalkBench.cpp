@@ -75,7 +75,7 @@ double TimeWalk(const std::string& root, bool bLoopCheck) {
     const QvStringArray names, exts = One(u"txt"), dirs;
     QvStringArray files, folders;
     qv::QvFindWalk walk(names, exts, dirs, files, folders, nullptr, true);
-    walk.SetLoopCheck(bLoopCheck);
+    walk.SetWalkOnce(bLoopCheck);
     const auto start = std::chrono::steady_clock::now();
     walk.Run(QvString(root.c_str(), -1));
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
