@@ -20,7 +20,7 @@ public:
     ~FolderHandle() { Close(); }
 
     // Opens a folder by path; false with errno when it is none or cannot be opened. Under
-    // NoFollow a link fails with ELOOP also when written with trailing separators ("link/").
+    // NoFollow a link fails (ENOTDIR) also when written with trailing separators ("link/").
     bool Open(const char* path, LinkRule rule);
     // Opens the entry name of an open folder, which spares the kernel the walk down the path.
     bool OpenAt(const FolderHandle& parent, const char* name, LinkRule rule);

@@ -422,6 +422,48 @@ TEST(CQvFileMngFindTest, AFolderReplacedWhileClosedIsReportedAndTheWalkGoesOn) {
     EXPECT_THAT(found.dirs, ElementsAre("a/z-folder"));
 }
 
+// Removes the wide folder, whose listing is longer than one read, at the first hit in it.
+class RemoveOnFirstHit final : public IQvFileMngEventDelegate {
+public:
+    explicit RemoveOnFirstHit(qvtest::TempTree& tree) : m_tree(tree) {}
+    void onFindCount(int, int) override {
+        if (m_bDone)
+            return;
+        m_bDone = true;
+        for (const std::string& entry : m_tree.List("wide")) {
+            const std::string path = m_tree.Path("wide/" + entry);
+            if (entry.back() != '/')
+                unlink(path.c_str());
+        }
+        for (const std::string& entry : m_tree.List("wide"))
+            rmdir(m_tree.Path("wide/" + entry).c_str());
+        rmdir(m_tree.Path("wide").c_str());
+    }
+    void onFindReserved1(int, int, int) override {}
+    void onFindReserved2(int, int, int) override {}
+    void onFindReserved3(int, int, int) override {}
+    void onFindReserved4(int, int, int) override {}
+    void onFindError(const QvString& strFolder, int nError) override {
+        errors.emplace_back(strFolder.ToUtf8String(), nError);
+    }
+    Errors errors;
+
+private:
+    qvtest::TempTree& m_tree;
+    bool m_bDone = false;
+};
+
+TEST(CQvFileMngFindTest, AReadErrorInTheMiddleOfAListingIsReported) {
+    qvtest::TempTree tree;
+    qvtest::Build(tree, Named::Wide, "wide");
+    RemoveOnFirstHit sink(tree);
+    const Found found = SearchWithOpenBound(tree.Root(), {{"entry"}, {}, {}, true}, 64, &sink);
+    EXPECT_EQ(sink.errors, (Errors{{tree.Path("wide"), ENOENT}}));
+    // What the first read brought is still reported; the rest is not.
+    EXPECT_GE(found.files.size(), 1u);
+    EXPECT_LT(found.files.size(), static_cast<std::size_t>(qvtest::kWideFiles));
+}
+
 TEST(CQvFileMngFindTest, UnlistableFoldersAreSkippedAndReported) {
     qvtest::TempTree tree;
     qvtest::Build(tree, Named::Perms);
