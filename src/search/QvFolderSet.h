@@ -2,29 +2,28 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/FileStatus.h"
 
 namespace qv {
 
+// An open-addressing set: one probe into a flat table per folder, which a node-based set's
+// allocation and rehashing would make several times dearer on large walks.
 class QvFolderSet {
 public:
     // True when the folder was not in the set yet.
-    bool Insert(const platform::FileIdentity& identity) { return m_set.insert(identity).second; }
-    void Clear() { m_set.clear(); }
-    std::size_t Size() const { return m_set.size(); }
+    bool Insert(const platform::FileIdentity& identity);
+    void Clear();
+    std::size_t Size() const { return m_nSize; }
 
 private:
-    struct Hash {
-        std::size_t operator()(const platform::FileIdentity& identity) const noexcept {
-            return static_cast<std::size_t>((identity.inode * 0x9E3779B97F4A7C15ull) ^
-                                            identity.device);
-        }
-    };
+    void Grow();
+    bool Place(const platform::FileIdentity& identity);
 
-    std::unordered_set<platform::FileIdentity, Hash> m_set;
+    std::vector<platform::FileIdentity> m_slots;  // kFree marks an unused slot
+    std::size_t m_nSize = 0;
+    bool m_bHasFree = false;  // the one identity equal to kFree
 };
 
 }  // namespace qv

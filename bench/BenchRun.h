@@ -1,0 +1,32 @@
+// Running a peer program quietly and timing it, shared by the benchmarks.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace qvbench {
+
+struct RunResult {
+    double ms = 0;
+    long maxRssKb = 0;
+    bool ok = false;
+};
+
+// Runs the program with standard output to /dev/null; ok when it exits with 0 or 1.
+RunResult RunQuiet(const std::vector<std::string>& args);
+
+double Median(std::vector<double> values);
+
+// The folder of the running benchmark, where qvtrawlix-find is built too.
+std::string FolderOfThisProgram();
+
+template <typename Body>
+double TimeMs(Body&& body) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+}  // namespace qvbench
