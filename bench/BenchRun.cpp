@@ -31,7 +31,8 @@ RunResult RunQuiet(const std::vector<std::string>& args) {
     });
     posix_spawn_file_actions_destroy(&actions);
     r.maxRssKb = usage.ru_maxrss;
-    r.ok = pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+    r.exitCode = pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.ok = r.exitCode == 0 || r.exitCode == 1;
     return r;
 }
 

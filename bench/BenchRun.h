@@ -11,9 +11,11 @@ struct RunResult {
     double ms = 0;
     long maxRssKb = 0;
     bool ok = false;
+    int exitCode = -1;
 };
 
-// Runs the program with standard output to /dev/null; ok when it exits with 0 or 1.
+// Runs the program with its output to /dev/null; ok when it exits with 0 or 1 (a search
+// that found nothing).
 RunResult RunQuiet(const std::vector<std::string>& args);
 
 double Median(std::vector<double> values);

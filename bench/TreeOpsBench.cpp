@@ -14,17 +14,27 @@
 namespace qvbench {
 namespace {
 
+// GNU cp -r stops at PATH_MAX; this chain stays below it.
+constexpr int kChainLevelsForCp = 1500;
+
 QvString Text(const std::string& path) {
     return QvString(path.c_str(), static_cast<int>(path.size()));
 }
 
-void Report(const char* what, const std::vector<double>& ours, const std::vector<double>& peer,
-            const char* peerName) {
-    std::printf("%-22s CQvFileMng %8.1f ms  %-6s %8.1f ms  ratio %.2f\n", what, Median(ours),
-                peerName, Median(peer), Median(ours) / Median(peer));
+void Report(const std::string& what, const std::vector<double>& ours,
+            const std::vector<double>& peer, const char* peerName) {
+    if (peer.empty()) {
+        std::printf("%-24s CQvFileMng %8.1f ms  (%s cannot)\n", what.c_str(), Median(ours),
+                    peerName);
+        return;
+    }
+    std::printf("%-24s CQvFileMng %8.1f ms  %-6s %8.1f ms  ratio %.2f\n", what.c_str(),
+                Median(ours), peerName, Median(peer), Median(ours) / Median(peer));
 }
 
-bool CompareOn(const std::string& tree, const char* name, int rounds) {
+// Copies tree with CQvFileMng and with cp -r (when it can), then deletes each copy with
+// CQvFileMng and with rm -rf; rm always deletes a copy made the same way as ours.
+bool CompareOn(const std::string& tree, const std::string& name, int rounds, bool bPeerCopies) {
     const std::string work = tree + "-ops";
     RemoveTree(work);
     const std::string ours = work + "/ours", peer = work + "/peer";
@@ -35,35 +45,43 @@ bool CompareOn(const std::string& tree, const char* name, int rounds) {
     bool ok = true;
     for (int r = 0; r < rounds && ok; ++r) {
         copyOurs.push_back(TimeMs([&] { ok = mng.CopyTree(Text(tree), Text(ours), nullptr); }));
-        const RunResult cp = RunQuiet({"cp", "-r", tree, peer});
-        copyPeer.push_back(cp.ms);
+        if (bPeerCopies) {
+            const RunResult cp = RunQuiet({"cp", "-r", tree, peer});
+            copyPeer.push_back(cp.ms);
+            ok = ok && cp.exitCode == 0;
+        } else {
+            ok = ok && mng.CopyTree(Text(tree), Text(peer), nullptr);
+        }
         deleteOurs.push_back(TimeMs([&] {
             ok = ok && mng.DeleteTree(Text(ours), nullptr, true) && ::rmdir(ours.c_str()) == 0;
         }));
         const RunResult rm = RunQuiet({"rm", "-rf", peer});
         deletePeer.push_back(rm.ms);
-        ok = ok && cp.ok && rm.ok;
+        ok = ok && rm.exitCode == 0;
     }
     RemoveTree(work);
     if (!ok) {
         std::fprintf(stderr, "a copy or delete of %s failed\n", tree.c_str());
         return false;
     }
-    const std::string copy = std::string("copy ") + name;
-    const std::string remove = std::string("delete ") + name;
-    Report(copy.c_str(), copyOurs, copyPeer, "cp -r");
-    Report(remove.c_str(), deleteOurs, deletePeer, "rm -rf");
+    Report("copy " + name, copyOurs, copyPeer, "cp -r");
+    Report("delete " + name, deleteOurs, deletePeer, "rm -rf");
     return true;
 }
 
 }  // namespace
 
-bool CompareTreeOps(const std::string& wideTree, const std::string& deepTree, int rounds) {
+bool CompareTreeOps(const std::string& wideTree, const std::string& deepTree, int deepLevels,
+                    int rounds) {
     // Copies of a few hundred thousand files take seconds; three rounds show the medians.
     const int n = std::min(rounds, 3);
-    const bool wide = CompareOn(wideTree, "wide tree", n);
-    const bool deep = CompareOn(deepTree, "deep chain", n);
-    return wide && deep;
+    const std::string chain = deepTree + "-" + std::to_string(kChainLevelsForCp);
+    if (!EnsureDeepChain(chain, kChainLevelsForCp))
+        return false;
+    const bool wide = CompareOn(wideTree, "wide tree", n, true);
+    const bool shallow = CompareOn(chain, std::to_string(kChainLevelsForCp) + " levels", n, true);
+    const bool deep = CompareOn(deepTree, std::to_string(deepLevels) + " levels", n, false);
+    return wide && shallow && deep;
 }
 
 }  // namespace qvbench

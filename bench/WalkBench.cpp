@@ -172,9 +172,10 @@ int main(int argc, char** argv) {
     const std::string ours = qvbench::FolderOfThisProgram() + "/qvtrawlix-find";
     const std::string find = "find";
     const std::string deep = std::to_string(o.deepLevels) + " levels";
-    std::printf("trees: %s, %zu entries; %s, a chain of %d folders; %d interleaved rounds, "
-                "medians\n",
-                o.root.c_str(), made, o.deepRoot.c_str(), o.deepLevels, o.rounds);
+    std::printf(
+        "trees: %s, %zu entries; %s, a chain of %d folders; %d interleaved rounds, "
+        "medians\n",
+        o.root.c_str(), made, o.deepRoot.c_str(), o.deepLevels, o.rounds);
     const Query queries[] = {
         {"extension txt",
          {ours, "--ext", "txt", o.root},
@@ -204,6 +205,6 @@ int main(int argc, char** argv) {
     CompareWalks(o.root, o.rounds, "reading a stop signal:", {.bStopSignal = true}, {});
     MeasureMemory(o.root);
     if (o.bTreeOps)
-        allMet = qvbench::CompareTreeOps(o.root, o.deepRoot, o.rounds) && allMet;
+        allMet = qvbench::CompareTreeOps(o.root, o.deepRoot, o.deepLevels, o.rounds) && allMet;
     return allMet ? 0 : 3;
 }

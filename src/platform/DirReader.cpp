@@ -86,8 +86,9 @@ void DirReader::Finish(ReadStatus status, int nError) {
 }
 
 bool DirReader::Fill() {
+    // Left uninitialised: the kernel writes what is read.
     if (!m_pBuffer)
-        m_pBuffer = std::make_unique<char[]>(kBufferBytes);
+        m_pBuffer.reset(new char[kBufferBytes]);
     for (;;) {
         const ssize_t n = ::getdents64(m_folder.Descriptor(), m_pBuffer.get(), kBufferBytes);
         if (n < 0 && errno == EINTR)

@@ -29,6 +29,9 @@ std::size_t TrimmedLength(const char* name, std::size_t length) {
     return length;
 }
 
+// The pump reads a clock; entries come far faster than frames, so one in so many asks.
+constexpr unsigned kEntriesPerPump = 32;
+
 bool IsDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
@@ -55,6 +58,7 @@ void QvFindWalk::Run(const QvString& strPath, const QvEvent* pStop) {
     m_strPath.assign(strPath.View());
     m_parentLength.clear();
     m_walked.Clear();
+    m_nUntilPump = 1;
     if (m_stack.OpenRoot(ToNativePath(strPath).c_str(), platform::LinkRule::Follow)) {
         m_walked.Insert(m_stack.TopIdentity());
         m_parentLength.push_back(m_strPath.size());
@@ -72,7 +76,10 @@ void QvFindWalk::Walk(CQvWinUtilFunc& util) {
         platform::DirReader& reader = m_stack.Top();
         const platform::ReadStatus status = reader.Next(entry);
         if (status == platform::ReadStatus::Entry) {
-            util.PumpFrame();
+            if (--m_nUntilPump == 0) {
+                m_nUntilPump = kEntriesPerPump;
+                util.PumpFrame();
+            }
             VisitEntry(entry);
             continue;
         }

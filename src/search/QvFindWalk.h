@@ -63,6 +63,7 @@ private:
     bool m_bIncludeSub;
     bool m_bWalkOnce = true;
     const QvEvent* m_pStop = nullptr;
+    unsigned m_nUntilPump = 1;
 
     QvFolderStack m_stack;
     QvFolderSet m_walked;
