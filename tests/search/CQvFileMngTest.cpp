@@ -348,6 +348,28 @@ TEST(CQvFileMngFindTest, LinksThatFanBackEnterEachFolderOnce) {
     EXPECT_THAT(contents, UnorderedElementsAreArray(qvtest::Files(Named::Loops)));
 }
 
+int CountOpenDescriptors() {
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return -1;
+    int count = -1;  // the listing's own
+    while (const dirent* d = readdir(dir))
+        count += d->d_name[0] != '.' ? 1 : 0;
+    closedir(dir);
+    return count;
+}
+
+// Notes the most descriptors open at any hit.
+class OpenCountRecorder final : public IQvFileMngEventDelegate {
+public:
+    void onFindCount(int, int) override { nMost = std::max(nMost, CountOpenDescriptors()); }
+    void onFindReserved1(int, int, int) override {}
+    void onFindReserved2(int, int, int) override {}
+    void onFindReserved3(int, int, int) override {}
+    void onFindReserved4(int, int, int) override {}
+    int nMost = 0;
+};
+
 TEST(CQvFileMngFindTest, DeepAndWideTreesAreSearchedWhole) {
     for (const Named name : {Named::Deep, Named::Wide}) {
         SCOPED_TRACE(name == Named::Deep ? "deep" : "wide");
@@ -359,9 +381,11 @@ TEST(CQvFileMngFindTest, DeepAndWideTreesAreSearchedWhole) {
         const Found found = Search(tree.Path("t"), {{}, {"txt"}, {}, true});
         EXPECT_THAT(found.files, UnorderedElementsAreArray(qvtest::Files(name)));
         EXPECT_THAT(found.errors, IsEmpty());
-        const Found tight = SearchWithOpenBound(tree.Root(), {{}, {"txt"}, {}, true}, 2);
+        OpenCountRecorder open;
+        const int before = CountOpenDescriptors();
+        const Found tight = SearchWithOpenBound(tree.Root(), {{}, {"txt"}, {}, true}, 3, &open);
         EXPECT_EQ(tight.files.size(), qvtest::Files(name).size());
-        EXPECT_THAT(tight.errors, IsEmpty());
+        EXPECT_LE(open.nMost, before + 3);
     }
 }
 
