@@ -482,7 +482,13 @@ TEST(CQvFileMngFindTest, AReadErrorInTheMiddleOfAListingIsReported) {
     qvtest::Build(tree, Named::Wide, "wide");
     RemoveOnFirstHit sink(tree);
     const Found found = SearchWithOpenBound(tree.Root(), {{"entry"}, {}, {}, true}, 64, &sink);
-    EXPECT_EQ(sink.errors, (Errors{{tree.Path("wide"), ENOENT}}));
+    // Subfolders the first read brought cannot be entered any more; then the listing fails.
+    ASSERT_FALSE(sink.errors.empty());
+    EXPECT_EQ(sink.errors.back(), std::make_pair(tree.Path("wide"), ENOENT));
+    for (const auto& [folder, nError] : sink.errors) {
+        EXPECT_EQ(folder.compare(0, tree.Path("wide").size(), tree.Path("wide")), 0) << folder;
+        EXPECT_EQ(nError, ENOENT) << folder;
+    }
     // What the first read brought is still reported; the rest is not.
     EXPECT_GE(found.files.size(), 1u);
     EXPECT_LT(found.files.size(), static_cast<std::size_t>(qvtest::kWideFiles));
