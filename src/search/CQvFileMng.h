@@ -35,11 +35,12 @@ public:
 
     // Copies the contents of the folder strSource into strDestination (made first, with its
     // missing parents), as cp -r does: every name but "." and ".." is copied, files replace
-    // files of the same name whole, links are copied as links (never followed). True on
-    // complete success. A link as strSource is followed; a missing source fails after the
-    // destination was made; a destination that is or lies inside the source fails at once
-    // and makes nothing. The first failure ends the copy and what was copied stays; so does
-    // a set pStopSignal, with false.
+    // files of the same name whole, links are copied as links (never followed), named pipes
+    // and sockets are made anew, never opened; nothing in the target is written through a
+    // link. True on complete success. A link as strSource is followed; a missing source
+    // fails after the destination was made; a destination that is or lies inside the source
+    // fails at once and makes nothing. The first failure ends the copy and what was copied
+    // stays; so does a set pStopSignal, with false. Pending window events are dispatched.
     bool CopyTree(const QvString& strSource, const QvString& strDestination,
                   const QvEvent* pStopSignal);
     // Deletes everything inside strFolder, not the folder itself; links are removed, never
