@@ -1,5 +1,7 @@
 #include "SyntheticTree.h"
 
+#include "BenchRun.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +112,39 @@ private:
 
 }  // namespace
 
+bool EnsureDeepChain(const std::string& root, int levels) {
+    const std::string stamp = root + "/.deep-" + std::to_string(levels);
+    if (std::filesystem::exists(stamp))
+        return true;
+    RemoveTree(root);
+    if (::mkdir(root.c_str(), 0755) != 0)
+        return false;
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; fd >= 0 && level < levels; ++level) {
+        if (level % 100 == 0) {
+            const int file = ::openat(fd, "f.txt", O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            if (file >= 0)
+                ::close(file);
+        }
+        const int child = ::mkdirat(fd, "d", 0755) == 0
+                              ? ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                              : -1;
+        ::close(fd);
+        fd = child;
+    }
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    std::ofstream(stamp) << levels << "\n";
+    return true;
+}
+
+void RemoveTree(const std::string& root) {
+    // rm -rf copes with any depth; the benchmark compares against it anyway.
+    if (!RunQuiet({"rm", "-rf", "--", root}).ok)
+        std::fprintf(stderr, "could not remove %s\n", root.c_str());
+}
+
 std::size_t EnsureSyntheticTree(const std::string& root, const TreeShape& shape) {
     namespace fs = std::filesystem;
     const std::string stamp = root + "/.shape-" + std::to_string(shape.entries) + "-" +
@@ -117,7 +152,7 @@ std::size_t EnsureSyntheticTree(const std::string& root, const TreeShape& shape)
     if (fs::exists(stamp))
         return shape.entries;
     std::error_code ec;
-    fs::remove_all(root, ec);
+    RemoveTree(root);
     fs::create_directories(root, ec);
     if (ec)
         return 0;

@@ -17,4 +17,11 @@ struct TreeShape {
 // Returns the number of entries, or 0 on failure.
 std::size_t EnsureSyntheticTree(const std::string& root, const TreeShape& shape);
 
+// A chain of folders "d" levels deep below root, a file "f.txt" every hundred levels, made
+// one folder at a time since its paths pass PATH_MAX. False on failure.
+bool EnsureDeepChain(const std::string& root, int levels);
+
+// Removes root with everything below it, however deep (root itself may be missing).
+void RemoveTree(const std::string& root);
+
 }  // namespace qvbench

@@ -1,60 +1,54 @@
-// Times qvtrawlix-find against GNU find on the same warm tree, checks what the loop check
-// costs, and measures the memory each stored result takes.
-#include <fcntl.h>
+// Times qvtrawlix-find against GNU find on the same warm trees (a wide synthetic one and a
+// chain deeper than PATH_MAX), measures what the walk's bookkeeping costs, the memory each
+// stored result takes, and the tree copy and delete against cp -r and rm -rf.
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "BenchRun.h"
 #include "SyntheticTree.h"
+#include "TreeOpsBench.h"
+#include "foundation/CQvWinUtilFunc.h"
+#include "foundation/QvEvent.h"
 #include "foundation/QvStringArray.h"
 #include "search/QvFindWalk.h"
 
-extern char** environ;
-
 namespace {
 
-struct RunResult {
-    double ms = 0;
-    long maxRssKb = 0;
-    bool ok = false;
+using qvbench::Median;
+using qvbench::RunQuiet;
+using qvbench::TimeMs;
+
+struct Options {
+    std::string root = "/tmp/qvbench-tree";
+    std::string deepRoot = "/tmp/qvbench-deep";
+    qvbench::TreeShape shape;
+    int deepLevels = 30000;
+    int rounds = 7;
+    bool bTreeOps = true;
 };
 
-RunResult RunQuiet(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    RunResult r;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        return r;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    r.ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    r.maxRssKb = usage.ru_maxrss;
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) <= 1;
-    posix_spawn_file_actions_destroy(&actions);
-    return r;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+Options ParseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const bool bValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--tree") == 0 && bValue)
+            o.root = argv[++i];
+        else if (std::strcmp(argv[i], "--deep-tree") == 0 && bValue)
+            o.deepRoot = argv[++i];
+        else if (std::strcmp(argv[i], "--entries") == 0 && bValue)
+            o.shape.entries = std::stoul(argv[++i]);
+        else if (std::strcmp(argv[i], "--deep") == 0 && bValue)
+            o.deepLevels = std::stoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--rounds") == 0 && bValue)
+            o.rounds = std::stoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--no-tree-ops") == 0)
+            o.bTreeOps = false;
+    }
+    return o;
 }
 
 QvStringArray One(const char16_t* text) {
@@ -64,15 +58,83 @@ QvStringArray One(const char16_t* text) {
     return list;
 }
 
-double TimeWalk(const std::string& root, bool bLoopCheck) {
+// A window layer that only counts, to weigh the walk's pumping.
+class CountingHost final : public IQvUiHost {
+public:
+    void DispatchPendingEvents() override { ++nDispatched; }
+    bool ChooseFolder(QvOwnerWindow*, const QvString&, const QvString&, QvString&) override {
+        return false;
+    }
+    long nDispatched = 0;
+};
+
+struct WalkSetup {
+    bool bWalkOnce = true;
+    std::size_t nMaxOpen = 0;  // 0: the walk's own bound
+    bool bHost = false;
+    bool bStopSignal = false;
+};
+
+double TimeWalk(const std::string& root, const WalkSetup& setup) {
     const QvStringArray names, exts = One(u"txt"), dirs;
     QvStringArray files, folders;
     qv::QvFindWalk walk(names, exts, dirs, files, folders, nullptr, true);
-    walk.SetLoopCheck(bLoopCheck);
-    const auto start = std::chrono::steady_clock::now();
-    walk.Run(QvString(root.c_str(), -1));
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    walk.SetWalkOnce(setup.bWalkOnce);
+    if (setup.nMaxOpen > 0)
+        walk.SetMaxOpenFolders(setup.nMaxOpen);
+    CountingHost host;
+    if (setup.bHost)
+        CQvWinUtilFunc::GetInstance()->SetUiHost(&host);
+    const QvEvent stop;
+    const double ms =
+        TimeMs([&] { walk.Run(QvString(root.c_str(), -1), setup.bStopSignal ? &stop : nullptr); });
+    CQvWinUtilFunc::GetInstance()->SetUiHost(nullptr);
+    return ms;
+}
+
+// The cost of one part of the bookkeeping: the walk with it against the walk without.
+void CompareWalks(const std::string& root, int rounds, const char* what, const WalkSetup& with,
+                  const WalkSetup& without) {
+    TimeWalk(root, with);
+    std::vector<double> a, b;
+    for (int r = 0; r < rounds; ++r) {
+        a.push_back(TimeWalk(root, with));
+        b.push_back(TimeWalk(root, without));
+    }
+    std::printf("%-28s walk %7.1f ms with, %7.1f ms without: %+5.1f %%\n", what, Median(a),
+                Median(b), (Median(a) / Median(b) - 1.0) * 100);
+}
+
+struct Query {
+    const char* what;
+    std::vector<std::string> ours;
+    std::vector<std::string> find;
+    double goal;
+};
+
+bool CompareWithFind(const Query& q, int rounds) {
+    RunQuiet(q.ours);
+    RunQuiet(q.find);
+    std::vector<double> oursMs, findMs;
+    long oursRss = 0, findRss = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const qvbench::RunResult a = RunQuiet(q.ours);
+        const qvbench::RunResult b = RunQuiet(q.find);
+        if (!a.ok || !b.ok) {
+            std::fprintf(stderr, "a run failed for %s\n", q.what);
+            return false;
+        }
+        oursMs.push_back(a.ms);
+        findMs.push_back(b.ms);
+        oursRss = std::max(oursRss, a.maxRssKb);
+        findRss = std::max(findRss, b.maxRssKb);
+    }
+    const double ratio = Median(oursMs) / Median(findMs);
+    std::printf(
+        "%-16s qvtrawlix-find %8.1f ms  find %8.1f ms  ratio %.2f (goal %.2f)  "
+        "peak memory %ld KiB vs %ld KiB\n",
+        q.what, Median(oursMs), Median(findMs), ratio, q.goal, oursRss, findRss);
+    return ratio <= q.goal;
 }
 
 void MeasureMemory(const std::string& root) {
@@ -100,75 +162,49 @@ void MeasureMemory(const std::string& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string root = "/tmp/qvbench-tree";
-    qvbench::TreeShape shape;
-    int rounds = 7;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--tree") == 0)
-            root = argv[i + 1];
-        if (std::strcmp(argv[i], "--entries") == 0)
-            shape.entries = std::stoul(argv[i + 1]);
-        if (std::strcmp(argv[i], "--rounds") == 0)
-            rounds = std::stoi(argv[i + 1]);
-    }
-    const std::size_t made = qvbench::EnsureSyntheticTree(root, shape);
-    if (made == 0) {
-        std::fprintf(stderr, "could not build the tree in %s\n", root.c_str());
+    const Options o = ParseOptions(argc, argv);
+    const std::size_t made = qvbench::EnsureSyntheticTree(o.root, o.shape);
+    if (made == 0 || !qvbench::EnsureDeepChain(o.deepRoot, o.deepLevels)) {
+        std::fprintf(stderr, "could not build the trees in %s and %s\n", o.root.c_str(),
+                     o.deepRoot.c_str());
         return 1;
     }
     const std::string ours = QV_FIND_PROGRAM;
-    const std::string find = "/usr/bin/find";
-    std::printf("tree: %s, %zu entries, %d interleaved rounds, medians\n", root.c_str(), made,
-                rounds);
-
-    struct Query {
-        const char* what;
-        std::vector<std::string> ours;
-        std::vector<std::string> find;
-    } const queries[] = {
+    const std::string find = "find";
+    const std::string deep = std::to_string(o.deepLevels) + " levels";
+    std::printf(
+        "trees: %s, %zu entries; %s, a chain of %d folders; %d interleaved rounds, "
+        "medians\n",
+        o.root.c_str(), made, o.deepRoot.c_str(), o.deepLevels, o.rounds);
+    const Query queries[] = {
         {"extension txt",
-         {ours, "--ext", "txt", root},
-         {find, root, "-type", "f", "-name", "*.txt"}},
+         {ours, "--ext", "txt", o.root},
+         {find, o.root, "-type", "f", "-name", "*.txt"},
+         0.6},
         {"name report",
-         {ours, "--name", "report", root},
-         {find, root, "-type", "f", "-name", "*report*"}},
-        {"folder src", {ours, "--folder", "src", root}, {find, root, "-type", "d", "-name", "src"}},
+         {ours, "--name", "report", o.root},
+         {find, o.root, "-type", "f", "-name", "*report*"},
+         0.6},
+        {"folder src",
+         {ours, "--folder", "src", o.root},
+         {find, o.root, "-type", "d", "-name", "src"},
+         0.6},
+        {deep.c_str(),
+         {ours, "--ext", "txt", o.deepRoot},
+         {find, o.deepRoot, "-type", "f", "-name", "*.txt"},
+         1.0},
     };
     bool allMet = true;
-    for (const Query& q : queries) {
-        RunQuiet(q.ours);
-        RunQuiet(q.find);
-        std::vector<double> oursMs, findMs;
-        long oursRss = 0, findRss = 0;
-        for (int r = 0; r < rounds; ++r) {
-            const RunResult a = RunQuiet(q.ours);
-            const RunResult b = RunQuiet(q.find);
-            if (!a.ok || !b.ok) {
-                std::fprintf(stderr, "a run failed for %s\n", q.what);
-                return 1;
-            }
-            oursMs.push_back(a.ms);
-            findMs.push_back(b.ms);
-            oursRss = std::max(oursRss, a.maxRssKb);
-            findRss = std::max(findRss, b.maxRssKb);
-        }
-        const double ratio = Median(oursMs) / Median(findMs);
-        allMet = allMet && ratio <= 0.6;
-        std::printf(
-            "%-14s qvtrawlix-find %7.1f ms  find %7.1f ms  ratio %.2f (goal 0.60)  "
-            "peak memory %ld KiB vs %ld KiB\n",
-            q.what, Median(oursMs), Median(findMs), ratio, oursRss, findRss);
-    }
+    for (const Query& q : queries)
+        allMet = CompareWithFind(q, o.rounds) && allMet;
 
-    TimeWalk(root, true);
-    std::vector<double> with, without;
-    for (int r = 0; r < rounds; ++r) {
-        with.push_back(TimeWalk(root, true));
-        without.push_back(TimeWalk(root, false));
-    }
-    const double cost = Median(with) / Median(without) - 1.0;
-    std::printf("loop check: walk %.1f ms with, %.1f ms without: %+.1f %% (goal at most 10 %%)\n",
-                Median(with), Median(without), cost * 100);
-    MeasureMemory(root);
+    CompareWalks(o.root, o.rounds, "each folder once:", {}, {.bWalkOnce = false});
+    CompareWalks(o.root, o.rounds, "at most 2 folders open:", {.nMaxOpen = 2}, {});
+    CompareWalks(o.deepRoot, o.rounds, "deep, bounded / unbounded:", {}, {.nMaxOpen = 1000000});
+    CompareWalks(o.root, o.rounds, "pumping a window layer:", {.bHost = true}, {});
+    CompareWalks(o.root, o.rounds, "reading a stop signal:", {.bStopSignal = true}, {});
+    MeasureMemory(o.root);
+    if (o.bTreeOps)
+        allMet = qvbench::CompareTreeOps(o.root, o.deepRoot, o.deepLevels, o.rounds) && allMet;
     return allMet ? 0 : 3;
 }

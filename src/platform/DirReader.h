@@ -1,14 +1,20 @@
-// Listing a folder with openat and getdents64, taking each entry's type from the listing.
+// Listing a folder with getdents64, taking each entry's type from the listing.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "platform/FileStatus.h"
+#include "platform/FolderHandle.h"
 
 namespace qv::platform {
 
-enum class EntryType : unsigned char { Unknown, Folder, File, Link };
+// Special: a named pipe, socket or device node.
+enum class EntryType : unsigned char { Unknown, Folder, File, Link, Special };
+
+// What Next gives: an entry, the end of the listing, or a read error (see GetError).
+enum class ReadStatus : unsigned char { Entry, End, Error };
 
 struct DirEntry {
     const char* name = nullptr;  // NUL-terminated, valid until the next call of Next
@@ -18,37 +24,67 @@ struct DirEntry {
 
 class DirReader {
 public:
+    // Bytes of listing read from the kernel at once.
+    static constexpr std::size_t kBufferBytes = 32 * 1024;
+
     DirReader() = default;
     DirReader(const DirReader&) = delete;
     DirReader& operator=(const DirReader&) = delete;
-    ~DirReader() { Close(); }
+    ~DirReader() = default;
 
-    // Opens a folder by path, or by name inside an open parent (which spares the kernel the
-    // walk down the whole path). Links are followed. False when it cannot be listed.
-    bool Open(const char* path);
-    bool OpenAt(const DirReader& parent, const char* name);
+    // Opens a folder by path, or by name inside an open parent. False with errno when it
+    // cannot be listed.
+    bool Open(const char* path, LinkRule rule = LinkRule::Follow);
+    bool OpenAt(const DirReader& parent, const char* name, LinkRule rule = LinkRule::Follow);
+    // Lists a folder opened elsewhere.
+    void Attach(FolderHandle&& folder);
+    // Closes the folder and forgets its listing; the buffer stays for the next folder.
     void Close();
+    // Closes and gives back all memory.
+    void Release();
 
     // The next entry in the order the file system lists them, "." and ".." included.
-    // False at the end or on a read error.
-    bool Next(DirEntry& entry);
+    ReadStatus Next(DirEntry& entry);
+    // The errno value of the read error Next reported.
+    int GetError() const { return m_nError; }
+
+    // Reads the rest of the listing into memory and closes the folder, so that a walk can
+    // bound its open descriptors; Next goes on from memory. A read error is kept for the end.
+    void Spill();
+    // Gives a spilled reader a folder again, for the entries' types and for opening them.
+    void Reattach(FolderHandle&& folder);
+    // Drops the rest of the listing; Next reports a read error with nError.
+    void Abandon(int nError);
+    // Closes the folder of a reader that only holds it and lists nothing; Reattach reopens.
+    void CloseFolderOnly() { m_folder.Close(); }
+
+    bool IsFolderOpen() const { return m_folder.IsOpen(); }
+    const FolderHandle& Folder() const { return m_folder; }
+    bool GetIdentity(FileIdentity& identity) const { return m_folder.GetIdentity(identity); }
 
     // Whether the entry, followed if it is a link, is a folder; a dangling link is not.
     bool ResolvesToFolder(const DirEntry& entry) const;
     // Whether the entry itself is a folder; a link never is.
-    bool IsRealFolder(const DirEntry& entry) const;
-
-    bool GetIdentity(FileIdentity& identity) const;
+    bool IsRealFolder(const DirEntry& entry) const { return KindOf(entry) == EntryType::Folder; }
+    // The entry's own type, a link not followed; Unknown when it cannot be looked at.
+    EntryType KindOf(const DirEntry& entry) const;
 
 private:
-    bool Attach(int fd);
     bool Fill();
+    ReadStatus NextSpilled(DirEntry& entry);
+    void Finish(ReadStatus status, int nError);
 
-    int m_fd = -1;
+    FolderHandle m_folder;
     std::unique_ptr<char[]> m_pBuffer;
     std::size_t m_nPos = 0;
     std::size_t m_nEnd = 0;
-    bool m_bDone = false;
+    bool m_bDone = true;
+    ReadStatus m_final = ReadStatus::End;
+    int m_nError = 0;
+    // Spilled entries: type, name length, name and its NUL, one after another.
+    std::vector<char> m_spill;
+    std::size_t m_nSpillPos = 0;
+    bool m_bSpilled = false;
 };
 
 }  // namespace qv::platform

@@ -34,5 +34,7 @@ bool CQvFileMng::CopyTree(const QvString& strSource, const QvString& strDestinat
 
 bool CQvFileMng::DeleteTree(const QvString& strFolder, const QvEvent* pStopSignal,
                             bool bPumpMessages) {
-    return qv::DeleteFolderContents(strFolder, pStopSignal, bPumpMessages);
+    // Every long loop pumps by the same rule, whatever the caller asks.
+    static_cast<void>(bPumpMessages);
+    return qv::DeleteFolderContents(strFolder, pStopSignal);
 }

@@ -22,22 +22,34 @@ public:
     IQvFileMngEventDelegate* GetEventDelegate() const { return m_pDelegate; }
 
     // Walks strPath depth first and appends the full paths of matching files and folders to
-    // the result lists, in the order the file system lists them. Folders that cannot be
-    // listed are skipped (and reported to the delegate's onFindError). A set pStopSignal,
-    // read before every entry, ends the walk with the results found so far.
+    // the result lists, in the order the file system lists them. Links to folders are
+    // followed, but each folder is walked once, by the first path that reaches it. Folders
+    // that cannot be listed are skipped (and reported to the delegate's onFindError). A set
+    // pStopSignal, read before every entry, ends the walk with the results found so far.
     void FindFiles(const QvString* strPath, QvStringArray* arrFileResult,
                    QvStringArray* arrDirResult, const QvStringArray* arrNameFilter,
                    const QvStringArray* arrExtFilter, const QvStringArray* arrDirFilter,
                    bool bIncludeSub, const QvEvent* pStopSignal = nullptr);
 
     bool MakeDirs(const QvString& strPath);
-    // Copies the folder strSource with its contents into strDestination; true on complete
-    // success. Names beginning with "." are not copied. A destination inside the source
-    // fails at once and copies nothing.
+
+    // Copies the contents of the folder strSource into strDestination (made first, with its
+    // missing parents), as cp -r does: every name but "." and ".." is copied, files replace
+    // files of the same name whole, links are copied as links (never followed), named pipes
+    // and sockets are made anew, never opened; nothing in the target is written through a
+    // link. True on complete success. A link as strSource is followed; a missing source
+    // fails after the destination was made; a destination that is or lies inside the source
+    // fails at once and makes nothing. The first failure ends the copy and what was copied
+    // stays; so does a set pStopSignal, with false. Pending window events are dispatched.
     bool CopyTree(const QvString& strSource, const QvString& strDestination,
                   const QvEvent* pStopSignal);
-    // Deletes everything inside strFolder (not the folder itself) except names beginning
-    // with "."; links are removed, never followed. True on complete success.
+    // Deletes everything inside strFolder, not the folder itself; links are removed, never
+    // followed, also when a folder is swapped for one while the delete runs. True when all is
+    // gone. A link as strFolder (also written "link/"), a file or a missing path fails and
+    // deletes nothing. A part that cannot be deleted stays, its folder stops at that point,
+    // the rest goes on, and the result is false; a set pStopSignal stops everything, with
+    // false. Pending window events are dispatched by the one rule of long loops, whatever
+    // bPumpMessages says.
     bool DeleteTree(const QvString& strFolder, const QvEvent* pStopSignal, bool bPumpMessages);
 
 private:

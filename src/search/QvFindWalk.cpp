@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "foundation/CQvWinUtilFunc.h"
+#include "foundation/QvPath.h"
 #include "foundation/QvUtf.h"
 #include "platform/PathSep.h"
 
@@ -28,6 +29,9 @@ std::size_t TrimmedLength(const char* name, std::size_t length) {
     return length;
 }
 
+// The pump reads a clock; entries come far faster than frames, so one in so many asks.
+constexpr unsigned kEntriesPerPump = 32;
+
 bool IsDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
@@ -41,41 +45,52 @@ QvFindWalk::QvFindWalk(const QvStringArray& arrNameFilter, const QvStringArray& 
     : m_arrFileResult(arrFileResult),
       m_arrDirResult(arrDirResult),
       m_pSink(pSink),
-      m_bIncludeSub(bIncludeSub) {
+      m_bIncludeSub(bIncludeSub),
+      m_stack(platform::LinkRule::Follow, true, platform::SuggestedOpenFolders()) {
     Convert(arrNameFilter, m_units.names, m_bytes.names, m_bBytesAllowed);
     Convert(arrExtFilter, m_units.exts, m_bytes.exts, m_bBytesAllowed);
     Convert(arrDirFilter, m_units.dirs, m_bytes.dirs, m_bBytesAllowed);
 }
 
 void QvFindWalk::Run(const QvString& strPath, const QvEvent* pStop) {
+    CQvWinUtilFunc& util = *CQvWinUtilFunc::GetInstance();
     m_pStop = pStop;
     m_strPath.assign(strPath.View());
-    m_readers.clear();
-    m_ancestors.clear();
-    m_readers.push_back(std::make_unique<platform::DirReader>());
-    if (!m_readers[0]->Open(Utf16ToUtf8(strPath.View()).c_str())) {
+    m_parentLength.clear();
+    m_walked.Clear();
+    m_nUntilPump = 1;
+    if (m_stack.OpenRoot(ToNativePath(strPath).c_str(), platform::LinkRule::Follow)) {
+        m_walked.Insert(m_stack.TopIdentity());
+        m_parentLength.push_back(m_strPath.size());
+        Walk(util);
+        m_stack.Clear();
+    } else {
         ReportError(errno, nullptr);
-        return;
     }
-    platform::FileIdentity root;
-    m_readers[0]->GetIdentity(root);
-    m_ancestors.push_back(root);
-    WalkFolder(0);
-    m_readers[0]->Close();
-    CQvWinUtilFunc::GetInstance()->PumpFinal();
+    util.PumpFinal();
 }
 
-void QvFindWalk::WalkFolder(std::size_t depth) {
-    CQvWinUtilFunc* const pUtil = CQvWinUtilFunc::GetInstance();
+void QvFindWalk::Walk(CQvWinUtilFunc& util) {
     platform::DirEntry entry;
-    while (!IsStopped() && m_readers[depth]->Next(entry)) {
-        pUtil->PumpFrame();
-        VisitEntry(depth, entry);
+    while (!m_stack.IsEmpty() && !IsStopped()) {
+        platform::DirReader& reader = m_stack.Top();
+        const platform::ReadStatus status = reader.Next(entry);
+        if (status == platform::ReadStatus::Entry) {
+            if (--m_nUntilPump == 0) {
+                m_nUntilPump = kEntriesPerPump;
+                util.PumpFrame();
+            }
+            VisitEntry(entry);
+            continue;
+        }
+        if (status == platform::ReadStatus::Error)
+            ReportError(reader.GetError(), nullptr);
+        LeaveFolder();
     }
 }
 
-void QvFindWalk::VisitEntry(std::size_t depth, const platform::DirEntry& entry) {
-    const bool bFolder = m_readers[depth]->ResolvesToFolder(entry);
+void QvFindWalk::VisitEntry(const platform::DirEntry& entry) {
+    const bool bFolder = m_stack.Top().ResolvesToFolder(entry);
     m_pNameOf = nullptr;
     const std::size_t trimmed = TrimmedLength(entry.name, entry.length);
     if (m_bBytesAllowed && MatchesAsBytes(entry.name, trimmed)) {
@@ -88,7 +103,7 @@ void QvFindWalk::VisitEntry(std::size_t depth, const platform::DirEntry& entry) 
         ApplyRules<char16_t>(view, m_units, m_stemUnits, bFolder, entry);
     }
     if (bFolder && m_bIncludeSub && !IsDotOrDotDot(entry.name))
-        EnterFolder(depth, entry);
+        EnterFolder(entry);
 }
 
 template <typename Ch>
@@ -115,32 +130,27 @@ bool QvFindWalk::MatchesAsBytes(const char* name, std::size_t length) const {
     return ascii || IsValidUtf8(name, length);
 }
 
-void QvFindWalk::EnterFolder(std::size_t depth, const platform::DirEntry& entry) {
-    if (m_readers.size() <= depth + 1)
-        m_readers.push_back(std::make_unique<platform::DirReader>());
-    platform::DirReader& child = *m_readers[depth + 1];
-    if (!child.OpenAt(*m_readers[depth], entry.name)) {
+void QvFindWalk::EnterFolder(const platform::DirEntry& entry) {
+    platform::FolderHandle child;
+    platform::FileIdentity identity;
+    if (!m_stack.OpenChild(entry.name, child, identity)) {
         ReportError(errno, &entry);
         return;
     }
-    // A link may lead back to a folder the walk is inside of; entering it would never end.
-    platform::FileIdentity identity;
-    if (m_bLoopCheck && (!child.GetIdentity(identity) || IsAncestor(identity))) {
-        child.Close();
+    // Links may lead to a folder by many paths, and back into the walk's own ancestors.
+    if (m_bWalkOnce && !m_walked.Insert(identity))
         return;
-    }
-    const std::size_t parentLength = m_strPath.size();
+    // The entry's name lives in the parent's listing, which entering may move to memory.
+    m_parentLength.push_back(m_strPath.size());
     m_strPath.push_back(kPathSep);
     m_strPath.append(NameUtf16(entry));
-    m_ancestors.push_back(identity);
-    WalkFolder(depth + 1);
-    m_ancestors.pop_back();
-    m_strPath.resize(parentLength);
-    child.Close();
+    m_stack.Push(std::move(child), identity, entry.name);
 }
 
-bool QvFindWalk::IsAncestor(const platform::FileIdentity& identity) const {
-    return std::find(m_ancestors.begin(), m_ancestors.end(), identity) != m_ancestors.end();
+void QvFindWalk::LeaveFolder() {
+    m_stack.Pop();
+    m_strPath.resize(m_parentLength.back());
+    m_parentLength.pop_back();
 }
 
 const std::u16string& QvFindWalk::NameUtf16(const platform::DirEntry& entry) {

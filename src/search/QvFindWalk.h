@@ -1,7 +1,6 @@
 // One run of the search: the depth-first walk of a folder tree with the three filter kinds.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,10 @@
 #include "platform/DirReader.h"
 #include "search/IQvFileMngEventDelegate.h"
 #include "search/QvFileRule.h"
+#include "search/QvFolderSet.h"
+#include "search/QvFolderStack.h"
+
+class CQvWinUtilFunc;
 
 namespace qv {
 
@@ -21,19 +24,24 @@ public:
     QvFindWalk(const QvFindWalk&) = delete;
     QvFindWalk& operator=(const QvFindWalk&) = delete;
 
-    // Walks the folder; a folder that cannot be listed contributes nothing. Pending window
-    // events are dispatched along the way; a set pStop ends the walk before the next entry.
+    // Walks the folder; a folder that cannot be listed contributes nothing and is reported.
+    // Each folder (device and inode) is entered once, by the first path that reaches it.
+    // Pending window events are dispatched along the way; a set pStop ends the walk before
+    // the next entry.
     void Run(const QvString& strPath, const QvEvent* pStop = nullptr);
 
-    // The check that keeps links from leading the walk in circles; off only to measure it.
-    void SetLoopCheck(bool bOn) { m_bLoopCheck = bOn; }
+    // How many folders the walk keeps open at most (at least 2); for tests and measurements.
+    void SetMaxOpenFolders(std::size_t nMaxOpen) { m_stack.SetMaxOpen(nMaxOpen); }
+    // The each-folder-once check; off only to measure it, on a tree without links.
+    void SetWalkOnce(bool bOn) { m_bWalkOnce = bOn; }
 
 private:
-    void WalkFolder(std::size_t depth);
+    // Listing the folder on top of the stack, visiting its entries, entering subfolders.
+    void Walk(CQvWinUtilFunc& util);
+    void VisitEntry(const platform::DirEntry& entry);
+    void EnterFolder(const platform::DirEntry& entry);
+    void LeaveFolder();
     bool IsStopped() const { return m_pStop != nullptr && m_pStop->IsSet(); }
-    void VisitEntry(std::size_t depth, const platform::DirEntry& entry);
-    void EnterFolder(std::size_t depth, const platform::DirEntry& entry);
-    bool IsAncestor(const platform::FileIdentity& identity) const;
     // Matching on the name's bytes gives the UTF-16 answers except where a removal could
     // join stray bytes into a character; such names are matched in UTF-16.
     bool MatchesAsBytes(const char* name, std::size_t length) const;
@@ -42,7 +50,7 @@ private:
                     std::basic_string<Ch>& stem, bool bFolder, const platform::DirEntry& entry);
     void AddResult(QvStringArray& list, const platform::DirEntry& entry);
     void Notify();
-    // The folder being listed, or its entry pEntry, could not be opened.
+    // The folder being listed, or its entry pEntry, could not be opened or read.
     void ReportError(int nError, const platform::DirEntry* pEntry);
     const std::u16string& NameUtf16(const platform::DirEntry& entry);
 
@@ -53,17 +61,19 @@ private:
     QvStringArray& m_arrDirResult;
     IQvFileMngEventDelegate* m_pSink;
     bool m_bIncludeSub;
-    bool m_bLoopCheck = true;
+    bool m_bWalkOnce = true;
     const QvEvent* m_pStop = nullptr;
+    unsigned m_nUntilPump = 1;
 
-    std::u16string m_strPath;  // the folder being listed
-    std::u16string m_strName;  // UTF-16 form of the current entry's name
+    QvFolderStack m_stack;
+    QvFolderSet m_walked;
+    std::u16string m_strPath;                 // the folder being listed
+    std::vector<std::size_t> m_parentLength;  // m_strPath's length above each open level
+    std::u16string m_strName;                 // UTF-16 form of the current entry's name
     const char* m_pNameOf = nullptr;
     std::u16string m_strHit;
     std::string m_stemBytes;
     std::u16string m_stemUnits;
-    std::vector<std::unique_ptr<platform::DirReader>> m_readers;  // one per depth, reused
-    std::vector<platform::FileIdentity> m_ancestors;
 };
 
 }  // namespace qv

@@ -4,12 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "support/TempTree.h"
 
 namespace {
 
+using qv::platform::FolderHandle;
+using qv::platform::LinkRule;
 using testing::ElementsAre;
+
+std::string LinkText(const std::string& path) {
+    char buffer[256];
+    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+    return n < 0 ? std::string("(no link)") : std::string(buffer, static_cast<std::size_t>(n));
+}
 
 TEST(FileCopyTest, ReplacesTheTargetWholeAndKeepsTheMode) {
     qvtest::TempTree tree;
@@ -54,6 +65,56 @@ TEST(FileCopyTest, AFailedCopyLeavesTheTargetAndNoTemporaryFile) {
                                                  tree.Path("no/such/dir").c_str()));
     EXPECT_EQ(tree.Read("dst.txt"), "good");
     EXPECT_THAT(tree.List(), ElementsAre("dst.txt", "folder/"));
+}
+
+TEST(FileCopyTest, ANamedPipeIsNoFileToCopyAndDoesNotBlock) {
+    qvtest::TempTree tree;
+    ASSERT_EQ(mkfifo(tree.Path("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(
+        qv::platform::CopyFileReplacing(tree.Path("pipe").c_str(), tree.Path("copy").c_str()));
+    EXPECT_THAT(tree.List(), ElementsAre("pipe"));
+}
+
+TEST(FileCopyTest, CopiesInsideOpenFoldersNeverThroughLinks) {
+    qvtest::TempTree tree;
+    tree.AddFile("from/file", "content");
+    tree.AddLink("from/link", "../outside/target");
+    tree.AddFile("outside/target", "keep");
+    tree.AddLink("to/file", "../outside/target");
+    tree.AddFile("to/link", "an older file");
+    tree.AddFolder("to/folder");
+    FolderHandle from, to;
+    ASSERT_TRUE(from.Open(tree.Path("from").c_str(), LinkRule::NoFollow));
+    ASSERT_TRUE(to.Open(tree.Path("to").c_str(), LinkRule::NoFollow));
+    // A file replaces the link in its place, a link replaces the file; a folder stays.
+    EXPECT_TRUE(qv::platform::CopyFileAt(from, "file", to, "file"));
+    EXPECT_TRUE(qv::platform::CopyLinkAt(from, "link", to, "link"));
+    EXPECT_FALSE(qv::platform::CopyLinkAt(from, "link", to, "folder"));
+    EXPECT_FALSE(qv::platform::CopyFileAt(from, "file", to, "folder"));
+    // A link where a file was listed is not followed.
+    EXPECT_FALSE(qv::platform::CopyFileAt(from, "link", to, "other"));
+    EXPECT_EQ(tree.Read("to/file"), "content");
+    EXPECT_EQ(LinkText(tree.Path("to/file")), "(no link)");
+    EXPECT_EQ(LinkText(tree.Path("to/link")), "../outside/target");
+    EXPECT_EQ(tree.Read("outside/target"), "keep");
+    EXPECT_THAT(tree.List("to"), ElementsAre("file", "folder/", "link"));
+}
+
+TEST(FileCopyTest, SpecialFilesAreMadeOfTheirKind) {
+    qvtest::TempTree tree;
+    tree.AddFolder("from");
+    tree.AddFolder("to");
+    tree.AddFile("from/plain");
+    ASSERT_EQ(mkfifo(tree.Path("from/pipe").c_str(), 0640), 0);
+    FolderHandle from, to;
+    ASSERT_TRUE(from.Open(tree.Path("from").c_str(), LinkRule::NoFollow));
+    ASSERT_TRUE(to.Open(tree.Path("to").c_str(), LinkRule::NoFollow));
+    EXPECT_TRUE(qv::platform::CopySpecialAt(from, "pipe", to, "pipe"));
+    EXPECT_FALSE(qv::platform::CopySpecialAt(from, "plain", to, "plain"));
+    struct stat st {};
+    ASSERT_EQ(lstat(tree.Path("to/pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_THAT(tree.List("to"), ElementsAre("pipe"));
 }
 
 }  // namespace

@@ -13,24 +13,26 @@
 #include <vector>
 
 #include "foundation/QvEvent.h"
+#include "foundation/QvPath.h"
+#include "search/QvFindWalk.h"
 #include "support/AsOrdinaryUser.h"
+#include "support/NamedTrees.h"
+#include "support/ScopedFileLimit.h"
 #include "support/TempTree.h"
 
 namespace {
 
+using qvtest::Named;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
 using testing::UnorderedElementsAreArray;
-
-QvString Native(const std::string& text) {
-    return QvString(text.c_str(), static_cast<int>(text.size()));
-}
+using Errors = std::vector<std::pair<std::string, int>>;
 
 QvStringArray Filters(const std::vector<std::string>& texts) {
     QvStringArray out;
     for (const std::string& t : texts)
-        out.Add(Native(t));
+        out.Add(qv::FromNativePath(t));
     return out;
 }
 
@@ -79,26 +81,41 @@ Found Search(const std::string& root, const Query& s) {
     CQvFileMng engine;
     CountRecorder recorder;
     engine.SetEventDelegate(&recorder);
-    const QvString path = Native(root);
+    const QvString path = qv::FromNativePath(root);
     const QvStringArray names = Filters(s.names), exts = Filters(s.exts), dirs = Filters(s.dirs);
     QvStringArray files, folders;
     engine.FindFiles(&path, &files, &folders, &names, &exts, &dirs, s.bIncludeSub);
     return {Relative(files, root), Relative(folders, root), recorder.counts, recorder.errors};
 }
 
-// The "basic" tree: files of the rules' examples in two levels, with folders named like filters.
-void MakeBasic(qvtest::TempTree& tree) {
-    for (const char* f :
-         {"note.txt", "notebook.txt", "note.doc", "notes", "NOTES.TXT", "report.doc", "txt.txt",
-          "txtlist.txt", ".profile", "a.b.txt", "name.", "x", "sub/inner.txt", "sub/src/deep.txt",
-          "Src/other.txt", "src2/keep.txt"}) {
-        tree.AddFile(f);
+// The same search on the walk itself, keeping at most nMaxOpen folders open.
+Found SearchWithOpenBound(const std::string& root, const Query& s, std::size_t nMaxOpen,
+                          IQvFileMngEventDelegate* pSink = nullptr) {
+    CountRecorder recorder;
+    const QvStringArray names = Filters(s.names), exts = Filters(s.exts), dirs = Filters(s.dirs);
+    QvStringArray files, folders;
+    qv::QvFindWalk walk(names, exts, dirs, files, folders, pSink ? pSink : &recorder,
+                        s.bIncludeSub);
+    walk.SetMaxOpenFolders(nMaxOpen);
+    walk.Run(qv::FromNativePath(root));
+    return {Relative(files, root), Relative(folders, root), recorder.counts, recorder.errors};
+}
+
+// Every folder the walk enters lists its own "." entry, which the folder filter "." finds.
+std::vector<std::string> EnteredFolders(const Found& found) {
+    std::vector<std::string> folders;
+    for (const std::string& dot : found.dirs) {
+        if (dot == ".")
+            folders.push_back("");
+        else if (dot.size() > 2 && dot.compare(dot.size() - 2, 2, "/.") == 0)
+            folders.push_back(dot.substr(0, dot.size() - 2));
     }
+    return folders;
 }
 
 TEST(CQvFileMngFindTest, FilterRules) {
     qvtest::TempTree tree;
-    MakeBasic(tree);
+    qvtest::Build(tree, Named::Basic);
     struct Case {
         const char* what;
         Query search;
@@ -158,9 +175,9 @@ TEST(CQvFileMngFindTest, FilterRules) {
 
 TEST(CQvFileMngFindTest, DotAndDotDotTakePartInTheFolderRuleOnly) {
     qvtest::TempTree tree;
-    tree.AddFile("a/b/f.txt");
+    qvtest::Build(tree, Named::Basic);
     const Found dot = Search(tree.Root(), {{}, {}, {"."}, true});
-    EXPECT_THAT(dot.dirs, UnorderedElementsAreArray({".", "a/.", "a/b/."}));
+    EXPECT_THAT(EnteredFolders(dot), UnorderedElementsAreArray(qvtest::Folders(Named::Basic)));
     const Found dotdot = Search(tree.Root(), {{}, {}, {".."}, false});
     EXPECT_THAT(dotdot.dirs, ElementsAre(".."));
 }
@@ -230,7 +247,7 @@ TEST(CQvFileMngFindTest, ANullSinkCollectsWithoutNotification) {
     qvtest::TempTree tree;
     tree.AddFile("a.txt");
     CQvFileMng engine;
-    const QvString path = Native(tree.Root());
+    const QvString path = qv::FromNativePath(tree.Root());
     const QvStringArray exts = Filters({"txt"});
     QvStringArray files, folders;
     engine.FindFiles(&path, &files, &folders, nullptr, &exts, nullptr, true);
@@ -241,7 +258,7 @@ TEST(CQvFileMngFindTest, TheEngineOnlyAppendsToTheResultLists) {
     qvtest::TempTree tree;
     tree.AddFile("a.txt");
     CQvFileMng engine;
-    const QvString path = Native(tree.Root());
+    const QvString path = qv::FromNativePath(tree.Root());
     const QvStringArray none, exts = Filters({"txt"});
     QvStringArray files, folders;
     files.Add(QvString(u"earlier"));
@@ -264,7 +281,7 @@ TEST(CQvFileMngFindTest, ARootEndingInASeparatorGivesADoubledSeparator) {
     qvtest::TempTree tree;
     tree.AddFile("a.txt");
     CQvFileMng engine;
-    const QvString path = Native(tree.Root() + "/");
+    const QvString path = qv::FromNativePath(tree.Root() + "/");
     const QvStringArray none, exts = Filters({"txt"});
     QvStringArray files, folders;
     engine.FindFiles(&path, &files, &folders, &none, &exts, &none, true);
@@ -283,7 +300,7 @@ TEST(CQvFileMngFindTest, NamesThatAreNotUtf8AreFoundAndTheirPathsOpenThem) {
     EXPECT_THAT(found.files, ElementsAre("caf\xC3\xA9.txt"));
 
     CQvFileMng engine;
-    const QvString path = Native(tree.Root());
+    const QvString path = qv::FromNativePath(tree.Root());
     const QvStringArray names = Filters({"name"}), none;
     QvStringArray files, folders;
     engine.FindFiles(&path, &files, &folders, &names, &none, &none, true);
@@ -295,24 +312,191 @@ TEST(CQvFileMngFindTest, NamesThatAreNotUtf8AreFoundAndTheirPathsOpenThem) {
         close(fd);
 }
 
-TEST(CQvFileMngFindTest, LinksToFoldersAreFoldersButLoopsEnd) {
+TEST(CQvFileMngFindTest, LinksToFoldersAreFoldersWalkedOnceByTheFirstPath) {
     qvtest::TempTree tree;
-    tree.AddFile("real/src/in.txt");
-    tree.AddLink("real/back", "..");        // a loop to the root
-    tree.AddLink("real/self", ".");         // a loop to itself
-    tree.AddLink("elsewhere", "real/src");  // a second way into a folder
-    tree.AddLink("dangling.txt", "missing");
+    qvtest::Build(tree, Named::Links);
     const Found found = Search(tree.Root(), {{}, {"txt"}, {"src", "elsewhere", "back"}, true});
+    // Links are matched as folders whether or not the walk goes in again.
     EXPECT_THAT(found.dirs, UnorderedElementsAreArray({"real/src", "real/back", "elsewhere"}));
-    EXPECT_THAT(found.files,
-                UnorderedElementsAreArray({"real/src/in.txt", "elsewhere/in.txt", "dangling.txt"}));
+    // real/src is reached as itself or through elsewhere, whichever the listing gives first.
+    const bool bThroughLink =
+        std::find(found.files.begin(), found.files.end(), "elsewhere/in.txt") != found.files.end();
+    EXPECT_THAT(found.files, UnorderedElementsAreArray(
+                                 {std::string(bThroughLink ? "elsewhere" : "real/src") + "/in.txt",
+                                  std::string("dangling.txt"), std::string("file-link.txt")}));
+    EXPECT_THAT(found.errors, IsEmpty());
+}
+
+TEST(CQvFileMngFindTest, LinksThatFanBackEnterEachFolderOnce) {
+    qvtest::TempTree tree;
+    qvtest::Build(tree, Named::Loops);
+    const Found found = Search(tree.Root(), {{""}, {}, {"."}, true});
+    const std::vector<std::string> entered = EnteredFolders(found);
+    ASSERT_EQ(entered.size(), qvtest::Folders(Named::Loops).size());
+    // Whatever paths reached them, they are the five real folders, each once.
+    std::vector<std::pair<dev_t, ino_t>> identities;
+    for (const std::string& folder : entered) {
+        struct stat st {};
+        ASSERT_EQ(stat(tree.Path(folder).c_str(), &st), 0) << folder;
+        identities.emplace_back(st.st_dev, st.st_ino);
+    }
+    std::sort(identities.begin(), identities.end());
+    EXPECT_EQ(std::adjacent_find(identities.begin(), identities.end()), identities.end());
+    std::vector<std::string> contents;
+    for (const std::string& file : found.files)
+        contents.push_back(tree.Read(file));
+    EXPECT_THAT(contents, UnorderedElementsAreArray(qvtest::Files(Named::Loops)));
+}
+
+int CountOpenDescriptors() {
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return -1;
+    int count = -1;  // the listing's own
+    while (const dirent* d = readdir(dir))
+        count += d->d_name[0] != '.' ? 1 : 0;
+    closedir(dir);
+    return count;
+}
+
+// Notes the most descriptors open at any hit.
+class OpenCountRecorder final : public IQvFileMngEventDelegate {
+public:
+    void onFindCount(int, int) override { nMost = std::max(nMost, CountOpenDescriptors()); }
+    void onFindReserved1(int, int, int) override {}
+    void onFindReserved2(int, int, int) override {}
+    void onFindReserved3(int, int, int) override {}
+    void onFindReserved4(int, int, int) override {}
+    int nMost = 0;
+};
+
+TEST(CQvFileMngFindTest, DeepAndWideTreesAreSearchedWhole) {
+    for (const Named name : {Named::Deep, Named::Wide}) {
+        SCOPED_TRACE(name == Named::Deep ? "deep" : "wide");
+        qvtest::TempTree tree;
+        qvtest::Build(tree, name, "t");
+        // Fewer descriptors than the deep tree has levels, and the walk's own small bound.
+        const qvtest::ScopedFileLimit limit(64);
+        ASSERT_TRUE(limit.IsLowered());
+        const Found found = Search(tree.Path("t"), {{}, {"txt"}, {}, true});
+        EXPECT_THAT(found.files, UnorderedElementsAreArray(qvtest::Files(name)));
+        EXPECT_THAT(found.errors, IsEmpty());
+        OpenCountRecorder open;
+        const int before = CountOpenDescriptors();
+        const Found tight = SearchWithOpenBound(tree.Root(), {{}, {"txt"}, {}, true}, 3, &open);
+        EXPECT_EQ(tight.files.size(), qvtest::Files(name).size());
+        EXPECT_LE(open.nMost, before + 3);
+    }
+}
+
+TEST(CQvFileMngFindTest, ATightOpenBoundGivesTheSameResultsInTheSameOrder) {
+    qvtest::TempTree tree;
+    qvtest::Build(tree, Named::Basic, "basic");
+    qvtest::Build(tree, Named::Wide, "basic/sub/wide");
+    qvtest::Build(tree, Named::Loops, "basic/Src/loops");
+    const Query query{{"e"}, {"txt", "ini"}, {"src", "."}, true};
+    const Found wide = SearchWithOpenBound(tree.Root(), query, 64);
+    for (const std::size_t bound : {2u, 3u}) {
+        SCOPED_TRACE(bound);
+        const Found tight = SearchWithOpenBound(tree.Root(), query, bound);
+        EXPECT_EQ(tight.files, wide.files);
+        EXPECT_EQ(tight.dirs, wide.dirs);
+        EXPECT_EQ(tight.counts, wide.counts);
+    }
+}
+
+// Replaces a folder the walk has closed (it is deeper than the bound) while the walk is below it.
+class ReplaceOnFirstHit final : public IQvFileMngEventDelegate {
+public:
+    explicit ReplaceOnFirstHit(qvtest::TempTree& tree) : m_tree(tree) {}
+    void onFindCount(int nFile, int) override {
+        if (m_bDone || nFile == 0)
+            return;
+        m_bDone = true;
+        rename(m_tree.Path("a/b/c").c_str(), m_tree.Path("c-moved").c_str());
+        rename(m_tree.Path("a/b").c_str(), m_tree.Path("b-old").c_str());
+        mkdir(m_tree.Path("a/b").c_str(), 0755);
+    }
+    void onFindReserved1(int, int, int) override {}
+    void onFindReserved2(int, int, int) override {}
+    void onFindReserved3(int, int, int) override {}
+    void onFindReserved4(int, int, int) override {}
+    void onFindError(const QvString& strFolder, int nError) override {
+        errors.emplace_back(strFolder.ToUtf8String(), nError);
+    }
+    Errors errors;
+
+private:
+    qvtest::TempTree& m_tree;
+    bool m_bDone = false;
+};
+
+TEST(CQvFileMngFindTest, AFolderReplacedWhileClosedIsReportedAndTheWalkGoesOn) {
+    qvtest::TempTree tree;
+    tree.AddFile("a/b/c/hit.txt");
+    for (int i = 0; i < 20; ++i)
+        tree.AddFile("a/b/later" + std::to_string(i));
+    tree.AddFolder("a/z-folder");
+    ReplaceOnFirstHit sink(tree);
+    const Found found =
+        SearchWithOpenBound(tree.Root(), {{"hit"}, {}, {"z-folder"}, true}, 2, &sink);
+    // The new a/b is not the folder that was being listed: its rest is not taken for it.
+    EXPECT_EQ(sink.errors, (Errors{{tree.Path("a/b"), ENOENT}}));
+    EXPECT_THAT(found.files, ElementsAre("a/b/c/hit.txt"));
+    EXPECT_THAT(found.dirs, ElementsAre("a/z-folder"));
+}
+
+// Removes the wide folder, whose listing is longer than one read, at the first hit in it.
+class RemoveOnFirstHit final : public IQvFileMngEventDelegate {
+public:
+    explicit RemoveOnFirstHit(qvtest::TempTree& tree) : m_tree(tree) {}
+    void onFindCount(int, int) override {
+        if (m_bDone)
+            return;
+        m_bDone = true;
+        for (const std::string& entry : m_tree.List("wide")) {
+            const std::string path = m_tree.Path("wide/" + entry);
+            if (entry.back() != '/')
+                unlink(path.c_str());
+        }
+        for (const std::string& entry : m_tree.List("wide"))
+            rmdir(m_tree.Path("wide/" + entry).c_str());
+        rmdir(m_tree.Path("wide").c_str());
+    }
+    void onFindReserved1(int, int, int) override {}
+    void onFindReserved2(int, int, int) override {}
+    void onFindReserved3(int, int, int) override {}
+    void onFindReserved4(int, int, int) override {}
+    void onFindError(const QvString& strFolder, int nError) override {
+        errors.emplace_back(strFolder.ToUtf8String(), nError);
+    }
+    Errors errors;
+
+private:
+    qvtest::TempTree& m_tree;
+    bool m_bDone = false;
+};
+
+TEST(CQvFileMngFindTest, AReadErrorInTheMiddleOfAListingIsReported) {
+    qvtest::TempTree tree;
+    qvtest::Build(tree, Named::Wide, "wide");
+    RemoveOnFirstHit sink(tree);
+    const Found found = SearchWithOpenBound(tree.Root(), {{"entry"}, {}, {}, true}, 64, &sink);
+    // Subfolders the first read brought cannot be entered any more; then the listing fails.
+    ASSERT_FALSE(sink.errors.empty());
+    EXPECT_EQ(sink.errors.back(), std::make_pair(tree.Path("wide"), ENOENT));
+    for (const auto& [folder, nError] : sink.errors) {
+        EXPECT_EQ(folder.compare(0, tree.Path("wide").size(), tree.Path("wide")), 0) << folder;
+        EXPECT_EQ(nError, ENOENT) << folder;
+    }
+    // What the first read brought is still reported; the rest is not.
+    EXPECT_GE(found.files.size(), 1u);
+    EXPECT_LT(found.files.size(), static_cast<std::size_t>(qvtest::kWideFiles));
 }
 
 TEST(CQvFileMngFindTest, UnlistableFoldersAreSkippedAndReported) {
     qvtest::TempTree tree;
-    tree.AddFile("open/a.txt");
-    tree.AddFile("closed/b.txt");
-    using Errors = std::vector<std::pair<std::string, int>>;
+    qvtest::Build(tree, Named::Perms);
     const Found missing = Search(tree.Path("missing"), {{}, {"txt"}, {}, true});
     EXPECT_THAT(missing.files, IsEmpty());
     EXPECT_EQ(missing.errors, (Errors{{tree.Path("missing"), ENOENT}}));
@@ -320,10 +504,10 @@ TEST(CQvFileMngFindTest, UnlistableFoldersAreSkippedAndReported) {
     EXPECT_THAT(file.files, IsEmpty());
     EXPECT_EQ(file.errors, (Errors{{tree.Path("open/a.txt"), ENOTDIR}}));
 
-    chmod(tree.Path("closed").c_str(), 0);
     const std::string failure = qvtest::RunAsOrdinaryUser(tree.Root(), [&]() -> std::string {
-        const Found found = Search(tree.Root(), {{}, {"txt"}, {}, true});
-        if (found.files != std::vector<std::string>{"open/a.txt"})
+        Found found = Search(tree.Root(), {{}, {"txt"}, {}, true});
+        std::sort(found.files.begin(), found.files.end());
+        if (found.files != std::vector<std::string>{"locked.txt", "open/a.txt", "readonly/c.txt"})
             return "files found: " + std::to_string(found.files.size());
         if (found.errors != Errors{{tree.Path("closed"), EACCES}})
             return "errors reported: " + std::to_string(found.errors.size());
@@ -357,7 +541,7 @@ TEST(CQvFileMngFindTest, AStopEndsTheWalkBeforeTheNextEntry) {
     StopAtFirstHit sink(stop);
     CQvFileMng engine;
     engine.SetEventDelegate(&sink);
-    const QvString path = Native(tree.Root());
+    const QvString path = qv::FromNativePath(tree.Root());
     const QvStringArray exts = Filters({"txt"});
     QvStringArray files, folders;
     engine.FindFiles(&path, &files, &folders, nullptr, &exts, nullptr, true, &stop);

@@ -1,60 +1,80 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <latch>
 #include <string>
+#include <thread>
 
 #include "foundation/QvEvent.h"
+#include "foundation/QvPath.h"
 #include "search/CQvFileMng.h"
+#include "support/AsOrdinaryUser.h"
+#include "support/NamedTrees.h"
 #include "support/RecordingUiHost.h"
+#include "support/ScopedFileLimit.h"
 #include "support/TempTree.h"
 
 namespace {
 
+using qv::FromNativePath;
+using qvtest::Named;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
 
-QvString Native(const std::string& text) {
-    return QvString(text.c_str(), static_cast<int>(text.size()));
+bool Copy(const std::string& source, const std::string& destination,
+          const QvEvent* pStop = nullptr) {
+    return CQvFileMng().CopyTree(FromNativePath(source), FromNativePath(destination), pStop);
 }
 
-void MakeSample(qvtest::TempTree& tree, const std::string& at) {
-    tree.AddFile(at + "/a.txt", "alpha");
-    tree.AddFile(at + "/.hidden", "h");
-    tree.AddFile(at + "/sub/b.txt", "beta");
+bool Delete(const std::string& folder, const QvEvent* pStop = nullptr) {
+    return CQvFileMng().DeleteTree(FromNativePath(folder), pStop, true);
 }
 
-TEST(CQvFileMngCopyTreeTest, CopiesEverythingButDotNames) {
+std::string LinkText(const std::string& path) {
+    char buffer[4096];
+    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+    return n < 0 ? std::string("(no link)") : std::string(buffer, static_cast<std::size_t>(n));
+}
+
+// Every file of the named tree at holds its path below at.
+void ExpectContents(const qvtest::TempTree& tree, Named name, const std::string& at) {
+    for (const std::string& file : qvtest::Files(name))
+        EXPECT_EQ(tree.Read(at + "/" + file), file);
+}
+
+TEST(CQvFileMngCopyTreeTest, CopiesEveryNameHiddenOnesToo) {
     qvtest::TempTree tree;
-    MakeSample(tree, "src");
-    CQvFileMng mng;
-    EXPECT_TRUE(
-        mng.CopyTree(Native(tree.Path("src")), Native(tree.Path("out/deep/copy")), nullptr));
-    EXPECT_EQ(tree.Read("out/deep/copy/a.txt"), "alpha");
-    EXPECT_EQ(tree.Read("out/deep/copy/sub/b.txt"), "beta");
-    EXPECT_FALSE(tree.Exists("out/deep/copy/.hidden"));
-    EXPECT_TRUE(tree.Exists("src/.hidden"));
+    qvtest::Build(tree, Named::Basic, "src");
+    EXPECT_TRUE(Copy(tree.Path("src"), tree.Path("out/deep/copy")));
+    EXPECT_THAT(tree.List("out/deep/copy"), ElementsAreArray(qvtest::Entries(Named::Basic)));
+    ExpectContents(tree, Named::Basic, "out/deep/copy");
+    EXPECT_THAT(tree.List("src"), ElementsAreArray(qvtest::Entries(Named::Basic)));
 }
 
 TEST(CQvFileMngCopyTreeTest, OverwritesExistingFilesAndKeepsOthers) {
     qvtest::TempTree tree;
-    MakeSample(tree, "src");
-    tree.AddFile("dst/a.txt", "old and longer content");
+    qvtest::Build(tree, Named::Basic, "src");
+    tree.AddFile("dst/note.txt", "old and longer content");
     tree.AddFile("dst/mine.txt", "mine");
-    CQvFileMng mng;
-    EXPECT_TRUE(mng.CopyTree(Native(tree.Path("src")), Native(tree.Path("dst")), nullptr));
-    EXPECT_EQ(tree.Read("dst/a.txt"), "alpha");
+    EXPECT_TRUE(Copy(tree.Path("src"), tree.Path("dst")));
+    EXPECT_EQ(tree.Read("dst/note.txt"), "note.txt");
     EXPECT_EQ(tree.Read("dst/mine.txt"), "mine");
 }
 
 TEST(CQvFileMngCopyTreeTest, ADestinationInsideTheSourceFailsAndCopiesNothing) {
     qvtest::TempTree tree;
-    MakeSample(tree, "src");
+    qvtest::Build(tree, Named::Basic, "src");
     tree.AddLink("alias", "src");
     const auto before = tree.List();
-    CQvFileMng mng;
     struct Case {
         const char* what;
         std::string destination;
@@ -62,92 +82,246 @@ TEST(CQvFileMngCopyTreeTest, ADestinationInsideTheSourceFailsAndCopiesNothing) {
         {"the source itself", tree.Path("src")},
         {"a new folder inside", tree.Path("src/sub/new/copy")},
         {"through a link", tree.Path("alias/inner")},
+        {"back up and in again", tree.Path("src/sub/../Src/x")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(mng.CopyTree(Native(tree.Path("src")), Native(c.destination), nullptr));
+        EXPECT_FALSE(Copy(tree.Path("src"), c.destination));
         EXPECT_THAT(tree.List(), ElementsAreArray(before));
     }
 }
 
 TEST(CQvFileMngCopyTreeTest, AMissingSourceFailsAfterTheDestinationIsMade) {
     qvtest::TempTree tree;
-    CQvFileMng mng;
-    EXPECT_FALSE(mng.CopyTree(Native(tree.Path("missing")), Native(tree.Path("made")), nullptr));
-    EXPECT_TRUE(tree.Exists("made"));
+    EXPECT_FALSE(Copy(tree.Path("missing"), tree.Path("made")));
+    EXPECT_THAT(tree.List(), ElementsAre("made/"));
 }
 
 TEST(CQvFileMngCopyTreeTest, ASetStopSignalCopiesNothing) {
     qvtest::TempTree tree;
-    MakeSample(tree, "src");
+    qvtest::Build(tree, Named::Basic, "src");
     QvEvent stop(true);
-    CQvFileMng mng;
-    EXPECT_FALSE(mng.CopyTree(Native(tree.Path("src")), Native(tree.Path("dst")), &stop));
-    EXPECT_FALSE(tree.Exists("dst/a.txt"));
+    EXPECT_FALSE(Copy(tree.Path("src"), tree.Path("dst"), &stop));
+    EXPECT_THAT(tree.List("dst"), IsEmpty());
 }
 
-TEST(CQvFileMngCopyTreeTest, ALinkLoopInTheSourceEnds) {
+TEST(CQvFileMngCopyTreeTest, LinksAreCopiedAsLinksNeverFollowed) {
     qvtest::TempTree tree;
-    MakeSample(tree, "src");
-    tree.AddLink("src/sub/loop", "..");
-    CQvFileMng mng;
-    EXPECT_FALSE(mng.CopyTree(Native(tree.Path("src")), Native(tree.Path("dst")), nullptr));
-    EXPECT_EQ(tree.Read("dst/sub/b.txt"), "beta");
+    qvtest::Build(tree, Named::Links, "src");
+    // Followed, this one alone would copy the whole file system.
+    tree.AddLink("src/real/to-root", "/");
+    EXPECT_TRUE(Copy(tree.Path("src"), tree.Path("dst")));
+    EXPECT_THAT(tree.List("dst"), ElementsAreArray(tree.List("src")));
+    for (const char* link :
+         {"real/back", "real/self", "real/to-root", "elsewhere", "dangling.txt", "file-link.txt"}) {
+        SCOPED_TRACE(link);
+        EXPECT_EQ(LinkText(tree.Path(std::string("dst/") + link)),
+                  LinkText(tree.Path(std::string("src/") + link)));
+    }
 }
 
-TEST(CQvFileMngDeleteTreeTest, DeletesAllButDotNamesAndKeepsTheFolder) {
+TEST(CQvFileMngCopyTreeTest, ALinkAsTheSourceIsFollowed) {
     qvtest::TempTree tree;
-    MakeSample(tree, "f");
-    CQvFileMng mng;
-    EXPECT_TRUE(mng.DeleteTree(Native(tree.Path("f")), nullptr, true));
-    EXPECT_THAT(tree.List(), ElementsAre("f/", "f/.hidden"));
+    qvtest::Build(tree, Named::Basic, "src");
+    tree.AddLink("alias", "src");
+    EXPECT_TRUE(Copy(tree.Path("alias"), tree.Path("dst")));
+    EXPECT_THAT(tree.List("dst"), ElementsAreArray(qvtest::Entries(Named::Basic)));
 }
 
-TEST(CQvFileMngDeleteTreeTest, ASubfolderHoldingADotFileStaysAndTheResultIsFalse) {
+TEST(CQvFileMngCopyTreeTest, TheTargetIsNeverWrittenThroughALink) {
     qvtest::TempTree tree;
-    tree.AddFile("f/sub/.keep");
-    CQvFileMng mng;
-    EXPECT_FALSE(mng.DeleteTree(Native(tree.Path("f")), nullptr, true));
-    EXPECT_TRUE(tree.Exists("f/sub/.keep"));
+    qvtest::Build(tree, Named::Basic, "src");
+    tree.AddFile("outside/precious.txt", "keep");
+    tree.AddLink("into-folder/sub", "../outside");
+    tree.AddLink("into-file/x", "../outside/precious.txt");
+    // A folder cannot be copied into a link; a file replaces the link itself.
+    EXPECT_FALSE(Copy(tree.Path("src"), tree.Path("into-folder")));
+    EXPECT_TRUE(Copy(tree.Path("src"), tree.Path("into-file")));
+    EXPECT_THAT(tree.List("outside"), ElementsAre("precious.txt"));
+    EXPECT_EQ(tree.Read("outside/precious.txt"), "keep");
+    EXPECT_EQ(tree.Read("into-file/x"), "x");
+    EXPECT_EQ(LinkText(tree.Path("into-file/x")), "(no link)");
+}
+
+TEST(CQvFileMngCopyTreeTest, NamedPipesAreMadeNotOpened) {
+    qvtest::TempTree tree;
+    tree.AddFile("src/a.txt", "a");
+    ASSERT_EQ(mkfifo(tree.Path("src/pipe").c_str(), 0640), 0);
+    EXPECT_TRUE(Copy(tree.Path("src"), tree.Path("dst")));
+    struct stat st {};
+    ASSERT_EQ(lstat(tree.Path("dst/pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(tree.Read("dst/a.txt"), "a");
+}
+
+TEST(CQvFileMngCopyTreeTest, DeepAndWideTreesAreCopiedWhole) {
+    for (const Named name : {Named::Deep, Named::Wide}) {
+        SCOPED_TRACE(name == Named::Deep ? "deep" : "wide");
+        qvtest::TempTree tree;
+        qvtest::Build(tree, name, "src");
+        const qvtest::ScopedFileLimit limit(64);
+        ASSERT_TRUE(limit.IsLowered());
+        EXPECT_TRUE(Copy(tree.Path("src"), tree.Path("dst")));
+        EXPECT_EQ(tree.List("dst"), qvtest::Entries(name));
+        ExpectContents(tree, name, "dst");
+    }
+}
+
+TEST(CQvFileMngCopyTreeTest, WhatCannotBeReadEndsTheCopyAndWhatWasCopiedIsWhole) {
+    qvtest::TempTree tree;
+    qvtest::Build(tree, Named::Perms, "src");
+    tree.AddFolder("dst");
+    const std::string failure = qvtest::RunAsOrdinaryUser(tree.Root(), [&]() -> std::string {
+        if (Copy(tree.Path("src"), tree.Path("dst")))
+            return "the copy reported success";
+        for (const std::string& entry : tree.List("dst")) {
+            if (entry.find("qvcopy") != std::string::npos)
+                return "a temporary file was left: " + entry;
+            if (entry.back() != '/' && tree.Read("dst/" + entry) != entry)
+                return "a copied file is not whole: " + entry;
+        }
+        return {};
+    });
+    EXPECT_EQ(failure, "");
+}
+
+TEST(CQvFileMngDeleteTreeTest, DeletesEverythingHiddenNamesTooAndKeepsTheFolder) {
+    qvtest::TempTree tree;
+    qvtest::Build(tree, Named::Basic, "f");
+    EXPECT_TRUE(Delete(tree.Path("f")));
+    EXPECT_THAT(tree.List(), ElementsAre("f/"));
 }
 
 TEST(CQvFileMngDeleteTreeTest, FilesAndMissingPathsAreRefused) {
     qvtest::TempTree tree;
     tree.AddFile("plain.txt", "x");
-    CQvFileMng mng;
-    EXPECT_FALSE(mng.DeleteTree(Native(tree.Path("plain.txt")), nullptr, true));
-    EXPECT_FALSE(mng.DeleteTree(Native(tree.Path("missing")), nullptr, true));
+    EXPECT_FALSE(Delete(tree.Path("plain.txt")));
+    EXPECT_FALSE(Delete(tree.Path("missing")));
     EXPECT_EQ(tree.Read("plain.txt"), "x");
 }
 
 TEST(CQvFileMngDeleteTreeTest, LinksAreRemovedNeverFollowed) {
     qvtest::TempTree tree;
+    qvtest::Build(tree, Named::Links, "f");
     tree.AddFile("outside/precious.txt", "keep");
-    tree.AddFile("f/x.txt");
     tree.AddLink("f/to-outside", "../outside");
     tree.AddLink("f/to-file", "../outside/precious.txt");
-    tree.AddLink("linked-root", "outside");
-    CQvFileMng mng;
-    EXPECT_TRUE(mng.DeleteTree(Native(tree.Path("f")), nullptr, false));
-    EXPECT_THAT(tree.List(), ElementsAre("f/", "linked-root", "outside/", "outside/precious.txt"));
-    EXPECT_FALSE(mng.DeleteTree(Native(tree.Path("linked-root")), nullptr, true));
+    tree.AddLink("f/to-root", "/");
+    EXPECT_TRUE(Delete(tree.Path("f")));
+    EXPECT_THAT(tree.List(), ElementsAre("f/", "outside/", "outside/precious.txt"));
     EXPECT_EQ(tree.Read("outside/precious.txt"), "keep");
 }
 
-TEST(CQvFileMngTreePumpTest, LongWalksDispatchThroughTheUiHost) {
+TEST(CQvFileMngDeleteTreeTest, ALinkAsTheFolderIsRefusedHoweverItIsWritten) {
     qvtest::TempTree tree;
-    MakeSample(tree, "src");
-    CQvFileMng mng;
-    EXPECT_TRUE(mng.CopyTree(Native(tree.Path("src")), Native(tree.Path("a")), nullptr));
+    qvtest::Build(tree, Named::Basic, "target");
+    tree.AddLink("linked-root", "target");
+    for (const char* written : {"linked-root", "linked-root/", "linked-root//"}) {
+        SCOPED_TRACE(written);
+        EXPECT_FALSE(Delete(tree.Path(written)));
+        EXPECT_THAT(tree.List("target"), ElementsAreArray(qvtest::Entries(Named::Basic)));
+    }
+}
+
+TEST(CQvFileMngDeleteTreeTest, ASetStopSignalDeletesNothing) {
+    qvtest::TempTree tree;
+    qvtest::Build(tree, Named::Basic, "f");
+    QvEvent stop(true);
+    EXPECT_FALSE(Delete(tree.Path("f"), &stop));
+    EXPECT_THAT(tree.List("f"), ElementsAreArray(qvtest::Entries(Named::Basic)));
+}
+
+TEST(CQvFileMngDeleteTreeTest, DeepAndWideTreesAreDeletedWhole) {
+    for (const Named name : {Named::Deep, Named::Wide}) {
+        SCOPED_TRACE(name == Named::Deep ? "deep" : "wide");
+        qvtest::TempTree tree;
+        qvtest::Build(tree, name, "f");
+        const qvtest::ScopedFileLimit limit(64);
+        ASSERT_TRUE(limit.IsLowered());
+        EXPECT_TRUE(Delete(tree.Path("f")));
+        EXPECT_THAT(tree.List(), ElementsAre("f/"));
+    }
+}
+
+TEST(CQvFileMngDeleteTreeTest, WhatCannotBeDeletedStaysTheRestGoesAndTheResultIsFalse) {
+    qvtest::TempTree tree;
+    qvtest::Build(tree, Named::Perms, "f");
+    const std::string failure = qvtest::RunAsOrdinaryUser(tree.Root(), [&]() -> std::string {
+        // Both failures lie one level down, below a folder whose own loop goes on.
+        return Delete(tree.Path("f")) ? "the delete reported success" : "";
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_THAT(tree.List("f"),
+                ElementsAre("closed/", "closed/b.txt", "readonly/", "readonly/c.txt"));
+}
+
+// Another process that can write inside the tree keeps exchanging a subfolder with a link
+// to a folder outside it while the tree is deleted.
+TEST(CQvFileMngDeleteTreeTest, AFolderSwappedForALinkNeverLeadsOutside) {
+    qvtest::TempTree tree;
+    for (int i = 0; i < 20; ++i)
+        tree.AddFile("outside/keep" + std::to_string(i), "keep");
+    const std::vector<std::string> outside = tree.List("outside");
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 20; ++i) {
+            tree.AddFile("victim/sub/f" + std::to_string(i));
+            tree.AddFile("victim/sub/deeper/g" + std::to_string(i));
+        }
+        tree.AddLink("victim/swap", "../outside");
+        const int folder = open(tree.Path("victim").c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(folder, 0);
+        std::atomic<bool> bDone{false};
+        std::latch started(1);
+        std::thread swapper([&] {
+            started.count_down();
+            while (!bDone.load())
+                renameat2(folder, "sub", folder, "swap", RENAME_EXCHANGE);
+        });
+        started.wait();
+        Delete(tree.Path("victim"));
+        bDone = true;
+        swapper.join();
+        close(folder);
+        ASSERT_EQ(tree.List("outside"), outside);
+        Delete(tree.Path("victim"));
+        unlink(tree.Path("victim/swap").c_str());
+    }
+}
+
+TEST(CQvFileMngTreePumpTest, EveryLongLoopDispatchesAtMostOncePerFrameAndOnceAtTheEnd) {
+    qvtest::TempTree tree;
+    qvtest::Build(tree, Named::Wide, "src");
     qvtest::RecordingUiHost host;
-    EXPECT_TRUE(mng.CopyTree(Native(tree.Path("src")), Native(tree.Path("b")), nullptr));
-    const int afterCopy = host.nDispatched;
-    EXPECT_TRUE(mng.DeleteTree(Native(tree.Path("b")), nullptr, true));
-    const int afterDelete = host.nDispatched;
-    EXPECT_TRUE(mng.DeleteTree(Native(tree.Path("a")), nullptr, false));
-    EXPECT_GE(afterCopy, 1);
-    EXPECT_GE(afterDelete, afterCopy + 1);
-    EXPECT_EQ(host.nDispatched, afterDelete);
+    CQvFileMng mng;
+    const QvString root = FromNativePath(tree.Path("src"));
+    const QvString a = FromNativePath(tree.Path("a"));
+    const QvStringArray none;
+    QvStringArray files, folders;
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    } const cases[] = {
+        {"walk", [&] { mng.FindFiles(&root, &files, &folders, &none, &none, &none, true); }},
+        {"copy", [&] { mng.CopyTree(root, a, nullptr); }},
+        {"delete", [&] { mng.DeleteTree(a, nullptr, true); }},
+        {"copy again", [&] { mng.CopyTree(root, a, nullptr); }},
+        {"delete not asked to pump", [&] { mng.DeleteTree(a, nullptr, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = host.nDispatched;
+        const auto start = std::chrono::steady_clock::now();
+        c.run();
+        const auto frames = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count() /
+                            IQvUiHost::kFrameMilliseconds;
+        // Thousands of entries, yet one dispatch per frame at most, and the final one.
+        EXPECT_GE(host.nDispatched - before, 1);
+        EXPECT_LE(host.nDispatched - before, frames + 3);
+    }
+    EXPECT_THAT(tree.List("a"), IsEmpty());
 }
 
 TEST(CQvFileMngMakeDirsTest, CreatesTheChainOnce) {
@@ -165,11 +339,11 @@ TEST(CQvFileMngMakeDirsTest, CreatesTheChainOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(mng.MakeDirs(Native(c.path)), c.expected);
+        EXPECT_EQ(mng.MakeDirs(FromNativePath(c.path)), c.expected);
     }
     EXPECT_THAT(tree.List(), ElementsAre("a/", "a/b/", "c/", "c/d/"));
     tree.AddFile("file");
-    EXPECT_FALSE(mng.MakeDirs(Native(tree.Path("file/below"))));
+    EXPECT_FALSE(mng.MakeDirs(FromNativePath(tree.Path("file/below"))));
 }
 
 }  // namespace

@@ -21,10 +21,15 @@ public:
     void AddFile(const std::string& relative, const std::string& content = "");
     void AddFolder(const std::string& relative);
     void AddLink(const std::string& relative, const std::string& target);
+    // Whether the entry itself exists (a dangling link does).
     bool Exists(const std::string& relative) const;
     std::string Read(const std::string& relative) const;
-    // Every entry below the root, relative and sorted; folders end in "/".
-    std::vector<std::string> List() const;
+    // Every entry below the root, or below the folder relative, relative to it and sorted;
+    // folders end in "/", links are not followed.
+    std::vector<std::string> List(const std::string& relative = "") const;
+
+    // Exists, Read and List reach entries by opening one folder after the other, so they
+    // work below PATH_MAX and beyond it alike.
 
 private:
     std::string m_root;

@@ -1,0 +1,92 @@
+#include "platform/FolderHandle.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+namespace qv::platform {
+namespace {
+
+constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+
+int FlagsFor(LinkRule rule) {
+    return rule == LinkRule::NoFollow ? kOpenFlags | O_NOFOLLOW : kOpenFlags;
+}
+
+}  // namespace
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+bool FolderHandle::Take(int fd) {
+    Close();
+    if (fd < 0)
+        return false;
+    m_fd = fd;
+    return true;
+}
+
+bool FolderHandle::Open(const char* path, LinkRule rule) {
+    if (path == nullptr || path[0] == '\0') {
+        Close();
+        errno = ENOENT;
+        return false;
+    }
+    if (rule == LinkRule::Follow)
+        return Take(::open(path, kOpenFlags));
+    // A trailing separator makes the kernel resolve the last name, link or not.
+    std::string trimmed(path);
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    return Take(::open(trimmed.c_str(), FlagsFor(rule)));
+}
+
+bool FolderHandle::OpenAt(const FolderHandle& parent, const char* name, LinkRule rule) {
+    if (!parent.IsOpen() || name == nullptr || name[0] == '\0') {
+        Close();
+        errno = !parent.IsOpen() ? EBADF : ENOENT;
+        return false;
+    }
+    return Take(::openat(parent.m_fd, name, FlagsFor(rule)));
+}
+
+bool FolderHandle::OpenParentOf(const FolderHandle& child) {
+    return OpenAt(child, "..", LinkRule::NoFollow);
+}
+
+void FolderHandle::Close() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool FolderHandle::GetIdentity(FileIdentity& identity) const {
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+        return false;
+    identity.device = st.st_dev;
+    identity.inode = st.st_ino;
+    return true;
+}
+
+std::size_t SuggestedOpenFolders() {
+    // An eighth of the limit leaves the rest of the process its descriptors.
+    constexpr std::size_t kMost = 64;
+    constexpr std::size_t kLeast = 4;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return kMost;
+    return std::clamp(static_cast<std::size_t>(limit.rlim_cur / 8), kLeast, kMost);
+}
+
+}  // namespace qv::platform
