@@ -11,10 +11,6 @@
 
 namespace {
 
-QvString FromNative(const std::string& text) {
-    return QvString(text.c_str(), static_cast<int>(text.size()));
-}
-
 QvString WithoutTrailingSeparators(QvString folder) {
     while (folder.GetLength() > 1 && folder.GetString()[folder.GetLength() - 1] == kPathSep)
         folder = folder.Left(folder.GetLength() - 1);
@@ -57,13 +53,13 @@ CQvDirMng* CQvDirMng::GetInstance() {
 
 QvHomeInputs CQvDirMng::ReadHomeInputs() {
     QvHomeInputs inputs;
-    inputs.strModulePath = FromNative(qv::platform::ModuleFilePath());
-    inputs.strHomeOverride = FromNative(qv::platform::ModuleFolderOverride());
+    inputs.strModulePath = qv::FromNativePath(qv::platform::ModuleFilePath());
+    inputs.strHomeOverride = qv::FromNativePath(qv::platform::ModuleFolderOverride());
     const QvString marker = Join(FolderOf(inputs.strModulePath), kInstalledMarker);
     inputs.bInstalledCopy = !inputs.strModulePath.IsEmpty() &&
                             qv::platform::PathExists(qv::ToNativePath(marker).c_str());
-    inputs.strConfigHome = FromNative(qv::platform::UserConfigHome());
-    inputs.strCacheHome = FromNative(qv::platform::UserCacheHome());
+    inputs.strConfigHome = qv::FromNativePath(qv::platform::UserConfigHome());
+    inputs.strCacheHome = qv::FromNativePath(qv::platform::UserCacheHome());
     return inputs;
 }
 

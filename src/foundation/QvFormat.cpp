@@ -1,5 +1,6 @@
 #include "foundation/QvFormat.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -256,11 +257,17 @@ void EmitPointer(std::u16string& out, const Conversion& s, const QvFormatArg* ar
 }
 
 // Reads a number or '*' at format[i]; returns the value, or -1 when there is none.
+// Widths and precisions are kept below a million units, however they are given, so a
+// stray argument neither overflows nor asks for gigabytes.
+constexpr long long kMaxCount = 999999;
+
 int ReadCount(std::u16string_view f, std::size_t& i, ArgCursor& args) {
     if (i < f.size() && f[i] == u'*') {
         ++i;
         const QvFormatArg* a = args.Next();
-        return a != nullptr ? static_cast<int>(a->AsSigned()) : 0;
+        if (a == nullptr)
+            return 0;
+        return static_cast<int>(std::clamp<long long>(a->AsSigned(), -kMaxCount, kMaxCount));
     }
     if (i >= f.size() || f[i] < u'0' || f[i] > u'9')
         return -1;

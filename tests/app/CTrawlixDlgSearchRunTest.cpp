@@ -19,6 +19,7 @@
 #include "app/QvTerminationWatcher.h"
 #include "controls/QvScriptedMessageBox.h"
 #include "controls/QvScriptedUiHost.h"
+#include "foundation/QvPath.h"
 #include "support/TempTree.h"
 
 using namespace qv::app;
@@ -29,10 +30,6 @@ constexpr int kWaitMs = 5000;
 constexpr int kLineHead = kIdStatusFirst;
 constexpr int kLineCount = kIdStatusFirst + 1;
 constexpr int kLineTime = kIdStatusFirst + 2;
-
-QvString Native(const std::string& text) {
-    return QvString(text.c_str(), static_cast<int>(text.size()));
-}
 
 class CTrawlixDlgSearchRunTest : public testing::Test {
 protected:
@@ -56,7 +53,7 @@ protected:
             c.pFilterType->setCurrentIndex(nType);
             QTest::mouseClick(c.pAdd, Qt::LeftButton);
         }
-        m_host.Script(Native(folder));
+        m_host.Script(qv::FromNativePath(folder));
         QTest::mouseClick(c.pBrowse, Qt::LeftButton);
     }
 

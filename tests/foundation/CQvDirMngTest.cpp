@@ -1,4 +1,5 @@
 #include "foundation/CQvDirMng.h"
+#include "foundation/QvPath.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,6 @@
 #include "support/TempTree.h"
 
 namespace {
-
-QvString Native(const std::string& text) {
-    return QvString(text.c_str(), static_cast<int>(text.size()));
-}
 
 TEST(CQvDirMngTest, BuildsPathsBelowTheProgramFolder) {
     const CQvDirMng dirs(QvString(u"/opt/qv/bin/qvtrawlix"), QvString());
@@ -25,7 +22,7 @@ TEST(CQvDirMngTest, BuildsPathsBelowTheProgramFolder) {
 
 TEST(CQvDirMngTest, AHomeFolderReplacesTheProgramFolderAndSubPathsCanBeCreated) {
     qvtest::TempTree tree;
-    const CQvDirMng dirs(QvString(u"/opt/qv/bin/qvtrawlix"), Native(tree.Root() + "/"));
+    const CQvDirMng dirs(QvString(u"/opt/qv/bin/qvtrawlix"), qv::FromNativePath(tree.Root() + "/"));
     EXPECT_EQ(dirs.GetModuleFolder().ToUtf8String(), tree.Root());
     EXPECT_TRUE(dirs.GetModuleFilePath().Equals(u"/opt/qv/bin/qvtrawlix"));
     const QvString unmade = dirs.GetModuleSubPath(QvString(u"user"), QvString(u"env.json"), false);

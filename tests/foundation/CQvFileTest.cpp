@@ -1,4 +1,5 @@
 #include "foundation/CQvFile.h"
+#include "foundation/QvPath.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,20 +16,16 @@
 
 namespace {
 
-QvString Native(const std::string& text) {
-    return QvString(text.c_str(), static_cast<int>(text.size()));
-}
-
 TEST(CQvFileTest, OpensAnExistingFileAndRecordsWhatItIs) {
     qvtest::TempTree tree;
     tree.AddFile("dir/ten.bytes", "0123456789");
     CQvFile file;
-    ASSERT_TRUE(file.Open(0, 1, Native(tree.Path("dir/ten.bytes"))));
+    ASSERT_TRUE(file.Open(0, 1, qv::FromNativePath(tree.Path("dir/ten.bytes"))));
     EXPECT_EQ(file.GetSize(), 10);
     EXPECT_TRUE(file.GetFileName().Equals(u"ten.bytes"));
     EXPECT_EQ(file.GetFilePath().ToUtf8String(), tree.Path("dir/ten.bytes"));
     EXPECT_EQ(file.GetKind(), 1);
-    EXPECT_FALSE(file.Open(0, 1, Native(tree.Path("dir/ten.bytes"))));
+    EXPECT_FALSE(file.Open(0, 1, qv::FromNativePath(tree.Path("dir/ten.bytes"))));
     EXPECT_TRUE(file.Close());
     EXPECT_TRUE(file.Close());
 }
@@ -47,8 +44,9 @@ std::vector<std::string> NamesInsideChroot(const std::string& root,
         if (::chroot(root.c_str()) == 0 && ::chdir("/") == 0) {
             for (const std::string& path : paths) {
                 CQvFile file;
-                report += file.Open(0, 1, Native(path)) ? file.GetFileName().ToUtf8String()
-                                                        : std::string("(failed)");
+                report += file.Open(0, 1, qv::FromNativePath(path))
+                              ? file.GetFileName().ToUtf8String()
+                              : std::string("(failed)");
                 report += '\n';
             }
         }
@@ -107,8 +105,9 @@ TEST(CQvFileTest, ReadingModesOpenRegularFilesOnly) {
         CQvFile file;
         // Opening a FIFO for reading the ordinary way waits for a writer; should it wait,
         // a writer comes along after a while, so the test fails instead of hanging.
-        auto opened = std::async(std::launch::async,
-                                 [&] { return file.Open(c.mode, 0, Native(tree.Path(c.name))); });
+        auto opened = std::async(std::launch::async, [&] {
+            return file.Open(c.mode, 0, qv::FromNativePath(tree.Path(c.name)));
+        });
         if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             ADD_FAILURE() << "Open waited";
             const int writer = ::open(tree.Path(c.name).c_str(), O_WRONLY);
@@ -124,7 +123,7 @@ TEST(CQvFileTest, ReadingModesOpenRegularFilesOnly) {
 TEST(CQvFileTest, AMissingFileLeavesNothingRecorded) {
     qvtest::TempTree tree;
     CQvFile file;
-    EXPECT_FALSE(file.Open(0, 0, Native(tree.Path("missing.txt"))));
+    EXPECT_FALSE(file.Open(0, 0, qv::FromNativePath(tree.Path("missing.txt"))));
     EXPECT_TRUE(file.GetFilePath().IsEmpty());
     EXPECT_EQ(file.GetFile(), nullptr);
     EXPECT_TRUE(file.Close());
@@ -149,7 +148,7 @@ TEST(CQvFileTest, ModesBehaveAsTheirStreams) {
         if (c.before != nullptr)
             tree.AddFile("f", c.before);
         CQvFile file;
-        ASSERT_TRUE(file.Open(c.mode, c.kind, Native(tree.Path("f"))));
+        ASSERT_TRUE(file.Open(c.mode, c.kind, qv::FromNativePath(tree.Path("f"))));
         const std::string text = c.write;
         ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file.GetFile()), text.size());
         ASSERT_TRUE(file.Close());
@@ -157,7 +156,7 @@ TEST(CQvFileTest, ModesBehaveAsTheirStreams) {
     }
     qvtest::TempTree tree;
     CQvFile reader;
-    EXPECT_FALSE(reader.Open(7, 0, Native(tree.Path("absent"))));
+    EXPECT_FALSE(reader.Open(7, 0, qv::FromNativePath(tree.Path("absent"))));
 }
 
 }  // namespace

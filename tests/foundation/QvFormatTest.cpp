@@ -116,6 +116,14 @@ TEST(QvFormatTest, LengthModifiersAndNegativePrecisionsFollowPrintf) {
     }
 }
 
+TEST(QvFormatTest, StarWidthsAndPrecisionsOutOfRangeAreBounded) {
+    // INT_MIN cannot be negated, and a width of billions would ask for gigabytes.
+    EXPECT_EQ(qv::FormatText(u"%*d|", INT_MIN, 7).size(), 999999u + 1);
+    EXPECT_EQ(qv::FormatText(u"%*d|", 5000000000LL, 7).size(), 999999u + 1);
+    EXPECT_EQ(qv::FormatText(u"%.*d", 5000000000LL, 7).size(), 999999u);
+    EXPECT_EQ(qv::FormatText(u"%-*d|", -3, 7), u"7  |");
+}
+
 TEST(QvFormatTest, PrecisionPatternBuiltByAFormat) {
     const std::u16string pattern = qv::FormatText(u"[%%.%dd]", 2);
     EXPECT_EQ(pattern, u"[%.2d]");
