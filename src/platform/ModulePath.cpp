@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <cstdlib>
+#include <string>
 
 namespace qv::platform {
 
@@ -16,7 +17,17 @@ std::string ModuleFilePath() {
 
 std::string ModuleFolderOverride() {
     const char* home = std::getenv("QVTRAWLIX_HOME");
-    return home != nullptr ? std::string(home) : std::string();
+    if (home == nullptr || home[0] == '\0')
+        return {};
+    if (home[0] == '/')
+        return home;
+    // Paths built from it reach other programs (the installer's elevation), which may start
+    // in another folder: anchor a relative home at the folder we started in.
+    std::string cwd(4096, '\0');
+    if (::getcwd(cwd.data(), cwd.size()) == nullptr)
+        return home;
+    cwd.resize(std::char_traits<char>::length(cwd.c_str()));
+    return cwd + (cwd == "/" ? "" : "/") + home;
 }
 
 }  // namespace qv::platform
