@@ -18,6 +18,7 @@
 
 #include "app/CTrawlixDlgDlg.h"
 #include "app/QvAppTestHome.h"
+#include "app/QvCloseWhileAsked.h"
 #include "controls/QvScriptedMessageBox.h"
 #include "http/QvUpdateSignature.h"
 #include "jsonstore/QvJsonText.h"
@@ -216,30 +217,10 @@ TEST_F(CTrawlixDlgUpdateTest, ASecondClickDuringAChainLeavesTheFirstChainsLateRe
     EXPECT_EQ(Boxes(), std::vector<Box>{kAskUpdate});
 }
 
-// Asks the dialog to close while a box is up, as a termination signal would.
-class CloseWhileAsked final : public IQvMessageBoxService {
-public:
-    explicit CloseWhileAsked(CTrawlixDlgDlg& dialog) : m_dialog(dialog) {
-        QvMessageBox::GetInstance()->SetService(this);
-    }
-    ~CloseWhileAsked() override { QvMessageBox::GetInstance()->SetService(nullptr); }
-    QvMsgAnswer Show(const QvMessageBoxRequest& request) override {
-        strAsked = request.strText.toStdString();
-        m_dialog.RequestClose();
-        bStillOpenWhileAsked = m_dialog.isVisible();
-        return QvMsgAnswer::Ok;
-    }
-    std::string strAsked;
-    bool bStillOpenWhileAsked = false;
-
-private:
-    CTrawlixDlgDlg& m_dialog;
-};
-
 TEST_F(CTrawlixDlgUpdateTest, ACloseDuringTheChainsBoxWaitsForTheAnswer) {
     Serve({"--latest", "1.0.0.1"});
     CTrawlixDlgDlg& dialog = Open();
-    CloseWhileAsked boxes(dialog);
+    qvtest::QvCloseWhileAsked boxes(dialog);
     Click();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kChainMs);
     EXPECT_EQ(boxes.strAsked, "This program is the latest version.");
