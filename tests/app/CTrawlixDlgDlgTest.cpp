@@ -395,7 +395,7 @@ TEST_F(CTrawlixDlgDlgTest, AnOperationDisablesTheControlsAndHoldsACloseUntilItEn
     EXPECT_TRUE(qvtest::QvAppTestHome::Get().ReadUserEnv().empty());
     dialog.onEnableMainWindow(true);
     EXPECT_TRUE(dialog.ControlsContainer()->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kWaitMs));
     EXPECT_NE(qvtest::QvAppTestHome::Get().ReadUserEnv().find("applastpos"), std::string::npos);
 }
 
@@ -408,7 +408,7 @@ TEST_F(CTrawlixDlgDlgTest, ACloseDuringAModalBoxWaitsForTheAnswer) {
     dialog.Controls().pHistory->setItemText(1, QStringLiteral("other"));
     emit dialog.Controls().pHistory->activated(1);
     EXPECT_TRUE(boxes.bStillOpenWhileAsked);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kWaitMs));
 }
 
 TEST_F(CTrawlixDlgDlgTest, AFailedSaveNamesTheFileBeforeTheWindowCloses) {

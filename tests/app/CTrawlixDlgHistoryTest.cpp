@@ -162,7 +162,7 @@ TEST_F(CTrawlixDlgHistoryTest, ACloseWhileTheManagerIsOpenWaitsForItsOk) {
         EXPECT_TRUE(dialog.IsCloseHeld());
         QTest::mouseClick(Button(manager, layout::kIdOk), Qt::LeftButton);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kWaitMs));
     const Json::Value history = Parse(qvtest::QvAppTestHome::Get().ReadUserEnv())["historysearch"];
     EXPECT_EQ(history[0]["name"].asString(), "2024-01-01(10:00:00)-last");
 }

@@ -82,16 +82,18 @@ protected:
 
     // Starts the reference server on free ports; its ports, the publisher's key and the
     // elevation program go into the user copy of "env.json".
-    void Serve(std::vector<std::string> args) {
+    bool Serve(std::vector<std::string> args) {
         args.insert(args.end(), {"--root", m_tree.Path("root")});
         m_pServer = std::make_unique<qvtest::UpdateServerProcess>(args);
-        ASSERT_TRUE(m_pServer->IsReady());
+        if (!m_pServer->IsReady())
+            return false;
         Json::Value env(Json::objectValue);
         env["updateappport"] = m_pServer->AppPort();
         env["updatefileport"] = m_pServer->FilePort();
         env["publisherkey"] = qv::EncodeKey(m_publicKey.data(), m_publicKey.size());
         env["elevationprogram"] = QV_ARGDUMP_HELPER;
         qvtest::QvAppTestHome::Get().WriteUserEnv(qv::WriteCompactJson(env));
+        return true;
     }
 
     CTrawlixDlgDlg& Open() {
@@ -111,7 +113,7 @@ protected:
     // Clicks, and lets the event loop answer the chain until no reply is still to come.
     void ClickAndWait() {
         Click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_pDialog->IsUpdateIdle(), kChainMs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_pDialog->IsUpdateIdle(); }, kChainMs));
     }
 
     std::vector<Box> Boxes() const {
@@ -151,7 +153,7 @@ const Box kAskUpdate{"An updated version exists. Do you want to update?", QvMsgB
                      QvMsgIcon::Question};
 
 TEST_F(CTrawlixDlgUpdateTest, TheLatestVersionShowsItsBoxAndLeavesTheBarAlone) {
-    Serve({"--latest", "1.0.0.1"});
+    ASSERT_TRUE(Serve({"--latest", "1.0.0.1"}));
     CTrawlixDlgDlg& dialog = Open();
     ClickAndWait();
     EXPECT_EQ(Boxes(), (std::vector<Box>{{"This program is the latest version.", QvMsgButtons::Ok,
@@ -169,11 +171,11 @@ TEST_F(CTrawlixDlgUpdateTest, YesDownloadsChecksAndStartsTheInstallerThenCloses)
     // Large enough for several progress reports.
     const std::string strContent = kInstaller + std::string(300000, 'x');
     Publish("Setup.bin", Sign(strContent));
-    Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"});
+    ASSERT_TRUE(Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
     m_boxes.Script(QvMsgAnswer::Yes);
     CTrawlixDlgDlg& dialog = Open();
     ClickAndWait();
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kWaitMs));
 
     EXPECT_EQ(Boxes(), std::vector<Box>{kAskUpdate});
     std::vector<std::string> words;
@@ -197,7 +199,7 @@ TEST_F(CTrawlixDlgUpdateTest, ATamperedInstallerIsDeletedAndReported) {
     std::string bytes = Sign(kInstaller);
     bytes[3] = static_cast<char>(bytes[3] ^ 0x20);
     Publish("Setup.bin", bytes);
-    Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"});
+    ASSERT_TRUE(Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
     m_boxes.Script(QvMsgAnswer::Yes);
     CTrawlixDlgDlg& dialog = Open();
     ClickAndWait();
@@ -210,7 +212,7 @@ TEST_F(CTrawlixDlgUpdateTest, ATamperedInstallerIsDeletedAndReported) {
 
 TEST_F(CTrawlixDlgUpdateTest, ASecondClickDuringAChainLeavesTheFirstChainsLateRepliesIgnored) {
     // Both version checks are sent before either reply comes back.
-    Serve({"--latest", "1.0.0.2", "--reply-delay", "1000"});
+    ASSERT_TRUE(Serve({"--latest", "1.0.0.2", "--reply-delay", "1000"}));
     Open();
     Click();
     ClickAndWait();
@@ -218,17 +220,17 @@ TEST_F(CTrawlixDlgUpdateTest, ASecondClickDuringAChainLeavesTheFirstChainsLateRe
 }
 
 TEST_F(CTrawlixDlgUpdateTest, ACloseDuringTheChainsBoxWaitsForTheAnswer) {
-    Serve({"--latest", "1.0.0.1"});
+    ASSERT_TRUE(Serve({"--latest", "1.0.0.1"}));
     CTrawlixDlgDlg& dialog = Open();
     qvtest::QvCloseWhileAsked boxes(dialog);
     Click();
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kChainMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kChainMs));
     EXPECT_EQ(boxes.strAsked, "This program is the latest version.");
     EXPECT_TRUE(boxes.bStillOpenWhileAsked);
 }
 
 TEST_F(CTrawlixDlgUpdateTest, AReplyAfterTheCloseShowsNothing) {
-    Serve({"--latest", "1.0.0.1", "--reply-delay", "1000"});
+    ASSERT_TRUE(Serve({"--latest", "1.0.0.1", "--reply-delay", "1000"}));
     CTrawlixDlgDlg& dialog = Open();
     Click();
     dialog.Controls().pExit->click();

@@ -26,7 +26,9 @@ TEST(QvWindowCallGateTest, AWorkersCallRunsOnTheWindowsThreadAndItWaitsForTheRes
         });
         gate.Post([&] { bPostRan = true; });
     });
-    QTRY_VERIFY_WITH_TIMEOUT(bPostRan, kWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bPostRan; }, kWaitMs));
+    // Releases the worker should the window's thread not have answered.
+    gate.Close();
     worker.join();
     EXPECT_EQ(nResult, 42);
     EXPECT_EQ(pRanOn, window.thread());
