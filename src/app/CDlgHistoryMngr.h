@@ -11,11 +11,11 @@
 #include <optional>
 #include <string_view>
 
+#include "controls/CQvToolOptWndA.h"
 #include "controls/IQvPopupWndDelegate.h"
 #include "controls/IQvRichEditDelegate.h"
 
 class CQvRichEditWrapper;
-class CQvToolOptWndA;
 class QAction;
 class QCheckBox;
 class QLineEdit;

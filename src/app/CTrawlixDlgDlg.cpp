@@ -11,7 +11,6 @@
 #include "app/QvFilterListModel.h"
 #include "app/QvImageButtonStyle.h"
 #include "app/QvStatusMarkup.h"
-#include "app/QvUpdateServers.h"
 #include "controls/CQvRichEditWrapper.h"
 #include "controls/QvDarkListStyle.h"
 #include "controls/QvMessageBox.h"
@@ -19,6 +18,7 @@
 #include "foundation/CQvDirMng.h"
 #include "foundation/CQvLogMng.h"
 #include "foundation/CQvWinUtilFunc.h"
+#include "http/QvUpdateChain.h"
 
 using namespace qv::app;
 
@@ -54,7 +54,9 @@ CTrawlixDlgDlg::CTrawlixDlgDlg(QWidget* pParent)
     OnInitDialog();
 }
 
-CTrawlixDlgDlg::~CTrawlixDlgDlg() = default;
+CTrawlixDlgDlg::~CTrawlixDlgDlg() {
+    ReleaseUpdateChain();
+}
 
 void CTrawlixDlgDlg::ConnectControls() {
     connect(m_c.pOk, &QPushButton::clicked, this, [] {});
@@ -152,10 +154,6 @@ void CTrawlixDlgDlg::SetUpFilterList() {
     pList->setColumnHidden(QvFilterListModel::kColumnTypeDef, true);
 }
 
-void CTrawlixDlgDlg::RegisterUpdateSessions() {
-    qv::app::RegisterUpdateServers(m_jsonEnv);
-}
-
 void CTrawlixDlgDlg::SetStatus(int nId, const QvString& strText, bool bBold,
                                const char16_t* szColor) {
     const int nIndex = nId - kIdStatusFirst;
@@ -196,12 +194,16 @@ void CTrawlixDlgDlg::onEnableMainWindow(bool bEnable) {
 }
 
 QvMsgAnswer CTrawlixDlgDlg::ShowBox(const QString& strText, QvMsgButtons eButtons) {
-    BeginBusy();
     // With no icon asked for, an OK box warns and a Yes/No box asks.
-    const QvMsgIcon eIcon =
-        eButtons == QvMsgButtons::YesNo ? QvMsgIcon::Question : QvMsgIcon::Exclamation;
+    return ShowBox(strText, QString(), eButtons,
+                   eButtons == QvMsgButtons::YesNo ? QvMsgIcon::Question : QvMsgIcon::Exclamation);
+}
+
+QvMsgAnswer CTrawlixDlgDlg::ShowBox(const QString& strText, const QString& strCaption,
+                                    QvMsgButtons eButtons, QvMsgIcon eIcon) {
+    BeginBusy();
     const QvMsgAnswer eAnswer =
-        QvMessageBox::GetInstance()->Show(strText, QString(), eButtons, eIcon, this);
+        QvMessageBox::GetInstance()->Show(strText, strCaption, eButtons, eIcon, this);
     EndBusy();
     return eAnswer;
 }
@@ -227,6 +229,7 @@ void CTrawlixDlgDlg::RequestClose() {
 
 void CTrawlixDlgDlg::CloseSequence() {
     m_bClosing = true;
+    DetachUpdateChain();
     SaveSettings(true);
     done(QDialog::Rejected);
 }
@@ -272,7 +275,3 @@ void CTrawlixDlgDlg::BeginResultWindowBusy() {}
 void CTrawlixDlgDlg::UpdateResultWindow() {}
 
 void CTrawlixDlgDlg::OnResultButton() {}
-
-void CTrawlixDlgDlg::OnHistoryManager() {}
-
-void CTrawlixDlgDlg::OnCheckLastVersion() {}

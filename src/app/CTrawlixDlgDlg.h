@@ -5,23 +5,28 @@
 #include <QFont>
 #include <QIcon>
 #include <QString>
+#include <memory>
 
 #include "app/QvHeldClose.h"
 #include "app/QvHistoryFlags.h"
 #include "app/QvSearchCriteria.h"
+#include "app/QvWindowCallGate.h"
 #include "app/TrawlixDlgControls.h"
 #include "controls/IQvMessageBoxService.h"
 #include "foundation/QvEvent.h"
 #include "foundation/QvStringArray.h"
+#include "http/IQvUpdateChainDelegate.h"
 #include "jsonstore/CQvJSONFileMng.h"
 #include "result/IQvResultSubWndDelegate.h"
 #include "search/IQvFileMngEventDelegate.h"
 
 class QvFilterListModel;
+class QvUpdateChain;
 
 class CTrawlixDlgDlg final : public QDialog,
                              public IQvFileMngEventDelegate,
-                             public IQvResultSubWndDelegate {
+                             public IQvResultSubWndDelegate,
+                             public IQvUpdateChainDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CTrawlixDlgDlg)
 
@@ -43,6 +48,16 @@ public:
     void onNotifyEvent(const char16_t* szEventName, const char16_t* szParam1,
                        const char16_t* szParam2) override;
     void onEnableMainWindow(bool bEnable) override;
+
+    // The update chain's questions and messages wait for the user on the dialog's thread; the
+    // progress bar and the close are posted. Nothing reaches the dialog once it closes.
+    bool onAskYesNo(const QvString& strText, const QvString& strCaption) override;
+    void onShowMessage(const QvString& strText, const QvString& strCaption,
+                       QvUpdateMessage eKind) override;
+    void onDownloadStarted() override;
+    void onDownloadProgress(int nPercent) override;
+    void onCloseApplication() override;
+    void onLog(const QvString&) override {}
 
     // Sets 1002 to 1006, 1008, 1009 and 1015 and always disables "Result".
     void EnableSearchControls(bool bEnable);
@@ -66,6 +81,8 @@ public:
     CQvJSONFileMng& Env() { return m_jsonEnv; }
     bool IsSearching() const { return m_bSearching; }
     bool IsCloseHeld() const { return m_heldClose.IsCloseHeld(); }
+    // True when no reply of a version check is still to come.
+    bool IsUpdateIdle() const;
 
 public slots:
     void OnSearchStart();
@@ -99,6 +116,10 @@ private:
     void LoadButtonImages();
     void SetUpFilterList();
     void RegisterUpdateSessions();
+    // No call of the update chain reaches the dialog from here on.
+    void DetachUpdateChain();
+    // Detaches, then lets replies still on their way finish before the chain goes.
+    void ReleaseUpdateChain();
     void CloseSequence();
     // The outer frame in screen coordinates, as "applastpos" keeps it.
     QRect WindowRect() const;
@@ -115,6 +136,8 @@ private:
 
     // A modal box over the dialog; a close meanwhile waits for the answer.
     QvMsgAnswer ShowBox(const QString& strText, QvMsgButtons eButtons);
+    QvMsgAnswer ShowBox(const QString& strText, const QString& strCaption, QvMsgButtons eButtons,
+                        QvMsgIcon eIcon);
     void BeginBusy() { m_heldClose.BeginBusy(); }
     void EndBusy();
 
@@ -143,4 +166,9 @@ private:
     int m_nCountFile = 0;
     int m_nCountDirectory = 0;
     bool m_bCountPosted = false;
+
+    // Null when the update settings could not be read; the reason is then kept.
+    std::unique_ptr<QvUpdateChain> m_pUpdateChain;
+    QString m_strUpdateSettingsError;
+    QvWindowCallGate m_updateCalls{this};
 };

@@ -1,7 +1,8 @@
-// The main dialog's stored searches: the list, loading one, storing a new one.
+// The main dialog's stored searches: the list, loading one, storing a new one, the manager.
 #include <QCheckBox>
 #include <QComboBox>
 
+#include "app/CDlgHistoryMngr.h"
 #include "app/CTrawlixDlgDlg.h"
 #include "app/QvElidedLabel.h"
 #include "app/QvFilterListModel.h"
@@ -78,4 +79,17 @@ void CTrawlixDlgDlg::SaveHistoryEntry(const QvString& strPath, bool bIncludeSub,
     m_c.pHistory->addItem(qv::ui::ToQString(search.strName));
     m_c.pHistory->setCurrentIndex(m_c.pHistory->count() - 1);
     history.Append(search);
+}
+
+void CTrawlixDlgDlg::OnHistoryManager() {
+    const QvString strKey(u"historysearch");
+    BeginBusy();
+    const std::optional<Json::Value> history = CDlgHistoryMngr::EditHistory(
+        this, m_jsonEnv.FindValue(strKey, CQvJSONFileMng::kDocUserThenConfig));
+    if (history) {
+        // The value found may be the config copy's, which is never saved.
+        m_jsonEnv.GetValueRef(strKey, CQvJSONFileMng::kDocUser) = *history;
+        LoadHistoryList();
+    }
+    EndBusy();
 }

@@ -32,13 +32,4 @@ bool ReadStringSetting(const CQvJSONFileMng& jsonEnv, const char* szKey, QvStrin
     return true;
 }
 
-int ReadIntSetting(const CQvJSONFileMng& jsonEnv, const char* szKey, int nDefault, int nMin,
-                   int nMax) {
-    const Json::Value* pValue = Lookup(jsonEnv, szKey);
-    if (pValue == nullptr || !pValue->isInt())
-        return nDefault;
-    const int nValue = pValue->asInt();
-    return nValue >= nMin && nValue <= nMax ? nValue : nDefault;
-}
-
 }  // namespace qv::app

@@ -1,4 +1,4 @@
-// Reading the settings the system leaves to us (addresses, host, ports): top-level members of
+// Reading the settings the system leaves to us (the page addresses): top-level members of
 // "env.json", the user copy before the config copy. Unlike the path accessors these reads
 // leave the documents untouched, so no empty members reach the user's file.
 #pragma once
@@ -11,8 +11,5 @@ namespace qv::app {
 
 // True with the text when either copy holds a string under the key.
 bool ReadStringSetting(const CQvJSONFileMng& jsonEnv, const char* szKey, QvString& strValue);
-// The integer under the key, or nDefault when neither copy holds one in [nMin, nMax].
-int ReadIntSetting(const CQvJSONFileMng& jsonEnv, const char* szKey, int nDefault, int nMin,
-                   int nMax);
 
 }  // namespace qv::app

@@ -20,6 +20,7 @@
 #include <set>
 
 #include "app/QvAppTestHome.h"
+#include "app/QvCloseWhileAsked.h"
 #include "app/QvDialogProbe.h"
 #include "app/QvElidedLabel.h"
 #include "controls/QvDialogUnits.h"
@@ -394,38 +395,20 @@ TEST_F(CTrawlixDlgDlgTest, AnOperationDisablesTheControlsAndHoldsACloseUntilItEn
     EXPECT_TRUE(qvtest::QvAppTestHome::Get().ReadUserEnv().empty());
     dialog.onEnableMainWindow(true);
     EXPECT_TRUE(dialog.ControlsContainer()->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kWaitMs));
     EXPECT_NE(qvtest::QvAppTestHome::Get().ReadUserEnv().find("applastpos"), std::string::npos);
 }
-
-// Answers every box after asking the dialog to close, as a termination signal would.
-class CloseWhileAsked final : public IQvMessageBoxService {
-public:
-    explicit CloseWhileAsked(CTrawlixDlgDlg& dialog) : m_dialog(dialog) {
-        QvMessageBox::GetInstance()->SetService(this);
-    }
-    ~CloseWhileAsked() override { QvMessageBox::GetInstance()->SetService(nullptr); }
-    QvMsgAnswer Show(const QvMessageBoxRequest& request) override {
-        m_dialog.RequestClose();
-        bStillOpenWhileAsked = m_dialog.isVisible();
-        return request.eButtons == QvMsgButtons::YesNo ? QvMsgAnswer::No : QvMsgAnswer::Ok;
-    }
-    bool bStillOpenWhileAsked = false;
-
-private:
-    CTrawlixDlgDlg& m_dialog;
-};
 
 TEST_F(CTrawlixDlgDlgTest, ACloseDuringAModalBoxWaitsForTheAnswer) {
     qvtest::QvAppTestHome::Get().WriteUserEnv(kTwoEntries);
     CTrawlixDlgDlg dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kWaitMs));
-    CloseWhileAsked boxes(dialog);
+    qvtest::QvCloseWhileAsked boxes(dialog);
     dialog.Controls().pHistory->setItemText(1, QStringLiteral("other"));
     emit dialog.Controls().pHistory->activated(1);
     EXPECT_TRUE(boxes.bStillOpenWhileAsked);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kWaitMs));
 }
 
 TEST_F(CTrawlixDlgDlgTest, AFailedSaveNamesTheFileBeforeTheWindowCloses) {

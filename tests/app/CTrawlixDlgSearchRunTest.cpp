@@ -202,7 +202,7 @@ TEST_F(CTrawlixDlgSearchRunTest, TheCloseBoxDuringAWalkStopsItThenCloses) {
     EXPECT_LT(dialog.FileResults().GetCount(), 60000);
     EXPECT_EQ(qvtest::StatusText(dialog, kLineHead), "Search Stopped! ");
     EXPECT_TRUE(m_boxes.ShownBoxes().empty());
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kWaitMs));
     EXPECT_NE(qvtest::QvAppTestHome::Get().ReadUserEnv().find("applastpos"), std::string::npos);
 }
 
@@ -261,7 +261,7 @@ TEST_F(CTrawlixDlgSearchRunTest, SigtermRunsTheCloseSequenceSoASearchStoredInMem
     const QvTerminationWatcher watcher([&] { dialog.RequestClose(); }, [](bool) {});
     ASSERT_TRUE(watcher.IsWatchingSignals());
     ASSERT_EQ(std::raise(SIGTERM), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), kWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kWaitMs));
     const std::string env = qvtest::QvAppTestHome::Get().ReadUserEnv();
     EXPECT_NE(env.find("\"historysearch\""), std::string::npos) << env;
     EXPECT_NE(env.find("\"txt\""), std::string::npos) << env;
