@@ -71,6 +71,7 @@ QvUpdateChain::QvUpdateChain(QvHttpClient& client, const CQvDirMng& dirs,
     : m_client(client), m_dirs(dirs), m_settings(settings) {}
 
 void QvUpdateChain::AddSessions(QvHttpClient& client, const QvUpdateSettings& settings) {
+    client.SetDownloadLimitMb(settings.nDownloadLimitMb);
     client.AddSession(kAppSession, settings.AppBaseUrl());
     client.AddSession(kFileSession, settings.FileBaseUrl());
 }

@@ -1,5 +1,7 @@
 #include "http/QvUpdateSettings.h"
 
+#include <climits>
+
 #include "jsonstore/CQvJSONFileMng.h"
 
 namespace {
@@ -24,18 +26,22 @@ bool ReadText(CQvJSONFileMng& env, const char16_t* szKey, QvString& strValue, st
     return true;
 }
 
-bool ReadPort(CQvJSONFileMng& env, const char16_t* szKey, int& nPort, std::string& error) {
+bool ReadWholeNumber(CQvJSONFileMng& env, const char16_t* szKey, int nMax, const char* szWhat,
+                     int& nValue, std::string& error) {
     const Json::Value* pValue = env.FindValue(QvString(szKey), CQvJSONFileMng::kDocUserThenConfig);
     if (pValue == nullptr || pValue->isNull())
         return true;
     if (!pValue->isIntegral() || !pValue->isInt() || pValue->asInt() < 1 ||
-        pValue->asInt() > 65535) {
-        error = "the setting \"" + QvString(szKey).ToUtf8String() +
-                "\" is not a port number from 1 to 65535";
+        pValue->asInt() > nMax) {
+        error = "the setting \"" + QvString(szKey).ToUtf8String() + "\" is not " + szWhat;
         return false;
     }
-    nPort = pValue->asInt();
+    nValue = pValue->asInt();
     return true;
+}
+
+bool ReadPort(CQvJSONFileMng& env, const char16_t* szKey, int& nPort, std::string& error) {
+    return ReadWholeNumber(env, szKey, 65535, "a port number from 1 to 65535", nPort, error);
 }
 
 }  // namespace
@@ -55,7 +61,9 @@ bool LoadUpdateSettings(CQvJSONFileMng& env, QvUpdateSettings& settings, std::st
         !ReadPort(env, u"updateappport", loaded.nAppPort, error) ||
         !ReadPort(env, u"updatefileport", loaded.nFilePort, error) ||
         !ReadText(env, u"publisherkey", loaded.strPublisherKey, error) ||
-        !ReadText(env, u"elevationprogram", loaded.strElevationProgram, error)) {
+        !ReadText(env, u"elevationprogram", loaded.strElevationProgram, error) ||
+        !ReadWholeNumber(env, u"downloadlimitmb", INT_MAX, "a whole number of at least 1",
+                         loaded.nDownloadLimitMb, error)) {
         return false;
     }
     if (loaded.strServerHost.IsEmpty()) {

@@ -10,6 +10,7 @@ class CQvJSONFileMng;
 struct QvUpdateSettings {
     static constexpr int kDefaultAppPort = 7530;
     static constexpr int kDefaultFilePort = 8080;
+    static constexpr int kDefaultDownloadLimitMb = 1024;
 
     QvString strServerHost{u"127.0.0.1"};
     int nAppPort = kDefaultAppPort;
@@ -17,14 +18,17 @@ struct QvUpdateSettings {
     // The publisher's Ed25519 public key in standard Base64; checked when a file arrives.
     QvString strPublisherKey{u""};
     QvString strElevationProgram{u"pkexec"};
+    // The largest installer the client accepts.
+    int nDownloadLimitMb = kDefaultDownloadLimitMb;
 
     // "http://host:port", without a trailing slash.
     QvString AppBaseUrl() const;
     QvString FileBaseUrl() const;
 };
 
-// Reads "updateserverhost", "updateappport", "updatefileport", "publisherkey" and
-// "elevationprogram" (user copy first). A missing port or elevation program keeps its
-// default. False, with the reason in error, when the host is missing or empty, a port is not
-// a whole number from 1 to 65535, or a text setting is not a text.
+// Reads "updateserverhost", "updateappport", "updatefileport", "publisherkey",
+// "elevationprogram" and "downloadlimitmb" (user copy first). A missing port, elevation
+// program or limit keeps its default. False, with the reason in error, when the host is
+// missing or empty, a port is not a whole number from 1 to 65535, the limit not a whole
+// number of at least 1, or a text setting is not a text.
 bool LoadUpdateSettings(CQvJSONFileMng& env, QvUpdateSettings& settings, std::string& error);

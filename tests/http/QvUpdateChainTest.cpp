@@ -91,8 +91,8 @@ TEST(QvUpdateChainTest, NoToTheQuestionEndsTheChain) {
 TEST(QvUpdateChainTest, YesDownloadsChecksAndStartsTheInstallerThenAsksToClose) {
     UpdateScenario scenario;
     scenario.Publish("dir/Setup 1.0.exe", scenario.Sign(kInstaller));
-    // Until the client encodes a raw blank itself, the URL carries it encoded.
-    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "dir/Setup%201.0.exe"}));
+    // The URL carries the raw blank; the client encodes it on the wire.
+    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "dir/Setup 1.0.exe"}));
     scenario.delegate.answers = {true};
     scenario.Click();
 
@@ -144,21 +144,26 @@ TEST(QvUpdateChainTest, AFileThatFailsItsCheckStartsNothingAndLeavesNothing) {
         Served eServed;
         const char* szKey;  // replaces the publisher key when set
         bool bFileServerDown;
+        bool bOverLimit;  // larger than a "downloadlimitmb" of 1
     } cases[] = {
-        {"signed with another key", Served::SignedByAnother, nullptr, false},
-        {"not signed", Served::Unsigned, nullptr, false},
-        {"a byte changed", Served::SignedThenChanged, nullptr, false},
-        {"empty publisher key", Served::Signed, "", false},
+        {"signed with another key", Served::SignedByAnother, nullptr, false, false},
+        {"not signed", Served::Unsigned, nullptr, false, false},
+        {"a byte changed", Served::SignedThenChanged, nullptr, false, false},
+        {"empty publisher key", Served::Signed, "", false, false},
         {"publisher key cut short", Served::Signed, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+         false, false},
+        {"file server unreachable: the error document arrives", Served::Signed, nullptr, true,
          false},
-        {"file server unreachable: the error document arrives", Served::Signed, nullptr, true},
+        {"larger than the download limit", Served::Signed, nullptr, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
         UpdateScenario scenario;
-        std::string bytes = c.eServed == Served::Unsigned          ? kInstaller
-                            : c.eServed == Served::SignedByAnother ? other.Sign(kInstaller)
-                                                                   : scenario.Sign(kInstaller);
+        const std::string content =
+            c.bOverLimit ? kInstaller + std::string(2 * 1024 * 1024, 'x') : kInstaller;
+        std::string bytes = c.eServed == Served::Unsigned          ? content
+                            : c.eServed == Served::SignedByAnother ? other.Sign(content)
+                                                                   : scenario.Sign(content);
         if (c.eServed == Served::SignedThenChanged)
             bytes[3] = static_cast<char>(bytes[3] ^ 0x20);
         scenario.Publish("Setup.bin", bytes);
@@ -167,6 +172,8 @@ TEST(QvUpdateChainTest, AFileThatFailsItsCheckStartsNothingAndLeavesNothing) {
             scenario.settings.strPublisherKey = QvString(c.szKey, -1);
         if (c.bFileServerDown)
             scenario.settings.nFilePort = qvtest::RawLoopbackServer::ClosedPort();
+        if (c.bOverLimit)
+            scenario.settings.nDownloadLimitMb = 1;
         scenario.delegate.answers = {true};
         scenario.Click();
         EXPECT_EQ(OnlyMessage(scenario), std::string("exclamation-yes-no:") + kExecutionFailed);

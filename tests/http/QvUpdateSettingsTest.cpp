@@ -20,6 +20,7 @@ TEST(QvUpdateSettingsTest, ShippedDefaultsNameTheTwoServersOfTheHost) {
     EXPECT_EQ(settings.FileBaseUrl(), QvString(u"http://127.0.0.1:8080"));
     EXPECT_EQ(settings.strElevationProgram, QvString(u"pkexec"));
     EXPECT_EQ(settings.strPublisherKey, QvString(u""));
+    EXPECT_EQ(settings.nDownloadLimitMb, 1024);
 }
 
 TEST(QvUpdateSettingsTest, TheUserCopyOverridesAndWrongValuesAreRefused) {
@@ -43,6 +44,9 @@ TEST(QvUpdateSettingsTest, TheUserCopyOverridesAndWrongValuesAreRefused) {
         {"key as a number", u"publisherkey", Json::Value(5), false, nullptr},
         {"empty elevation program", u"elevationprogram", Json::Value(""), true,
          u"http://upd.example:7530"},
+        {"download limit", u"downloadlimitmb", Json::Value(16), true, u"http://upd.example:7530"},
+        {"download limit 0", u"downloadlimitmb", Json::Value(0), false, nullptr},
+        {"download limit as a text", u"downloadlimitmb", Json::Value("16"), false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
@@ -58,6 +62,10 @@ TEST(QvUpdateSettingsTest, TheUserCopyOverridesAndWrongValuesAreRefused) {
             EXPECT_EQ(settings.AppBaseUrl(), QvString(c.szAppUrl));
             EXPECT_EQ(settings.FileBaseUrl(), QvString(u"http://upd.example:8080"));
             EXPECT_EQ(settings.strElevationProgram, QvString(u"pkexec"));
+            EXPECT_EQ(settings.nDownloadLimitMb,
+                      c.value.isInt() && QvString(c.szKey) == QvString(u"downloadlimitmb")
+                          ? c.value.asInt()
+                          : 1024);
         } else {
             // The reason names the setting, and nothing half-read is kept.
             EXPECT_NE(error.find(QvString(c.szKey).ToUtf8String()), std::string::npos) << error;
