@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/CDlgHistoryMngrLayout.h"
+#include "app/QvImageButtonStyle.h"
 #include "controls/CQvRichEditWrapper.h"
 #include "controls/CQvToolOptWndA.h"
 #include "controls/QvDarkListStyle.h"
@@ -91,7 +92,7 @@ std::optional<Json::Value> CDlgHistoryMngr::EditHistory(QWidget* pOwner,
                                                         const Json::Value* pHistory) {
     if (pHistory == nullptr || !pHistory->isArray() || pHistory->empty()) {
         QvMessageBox::GetInstance()->Show(QStringLiteral("There is no saved search history."), {},
-                                          QvMsgButtons::Ok, QvMsgIcon::None, pOwner);
+                                          QvMsgButtons::Ok, QvMsgIcon::Exclamation, pOwner);
         return std::nullopt;
     }
     CDlgHistoryMngr dialog(qv::WriteCompactJson(*pHistory), pOwner);
@@ -184,9 +185,7 @@ void CDlgHistoryMngr::SetUpDeleteButton() {
     QPixmap image;
     if (!image.load(qv::ui::ToQString(strPath)))
         return;
-    m_pDelete->setIcon(QIcon(image));
-    m_pDelete->setIconSize(image.size());
-    m_pDelete->setFlat(true);
+    qv::app::ApplyButtonImage(m_pDelete, image, QvButtonLook::SemiFlat);
 }
 
 void CDlgHistoryMngr::SetUpPathField() {
@@ -200,6 +199,8 @@ void CDlgHistoryMngr::SetUpList() {
     m_pList->setFont(m_listFont);
     m_pList->setModel(m_pModel);
     qv::ui::ApplyDarkListStyle(m_pList);
+    // Several rows may be selected; Delete takes the first of them.
+    m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QHeaderView* pHeader = m_pList->horizontalHeader();
     pHeader->setDefaultAlignment(Qt::AlignCenter);

@@ -136,8 +136,11 @@ void CTrawlixDlgDlg::LoadButtonImages() {
         const bool bDonate = image.pButton == m_c.pDonate;
         qv::app::ApplyButtonImage(image.pButton, pixmap,
                                   bDonate ? QvButtonLook::NoBorders : QvButtonLook::SemiFlat);
-        if (bDonate)
+        // The tooltip shows the button's text, which the image replaces.
+        if (bDonate) {
             image.pButton->setText(QString());
+            image.pButton->setToolTip(QString());
+        }
     }
     m_c.pDonate->setCursor(Qt::PointingHandCursor);
 }

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <memory>
 
 #include "app/CTrawlixDlgDlg.h"
 #include "app/QvElidedLabel.h"
@@ -65,13 +66,12 @@ void CTrawlixDlgDlg::OnSearchStart() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_pControls->setEnabled(false);
     BeginResultWindowBusy();
-    {
-        // Escape (and the close box) stop the walk; the engine reads the signal at every entry.
-        QvSearchStopFilter stopFilter(this, m_stopSignal);
-        pFileMng->FindFiles(&strPath, &arrFileResult, &arrDirResult, &criteria.arrNameFilter,
-                            &criteria.arrExtFilter, &criteria.arrDirFilter, bIncludeSub,
-                            &m_stopSignal);
-    }
+    // Escape (and the close box) stop the walk; the engine reads the signal at every entry.
+    // The filter stays until the run ends, so an Escape pressed a moment too late is taken
+    // by it, not by the dialog, which would close.
+    auto pStopFilter = std::make_unique<QvSearchStopFilter>(this, m_stopSignal);
+    pFileMng->FindFiles(&strPath, &arrFileResult, &arrDirResult, &criteria.arrNameFilter,
+                        &criteria.arrExtFilter, &criteria.arrDirFilter, bIncludeSub, &m_stopSignal);
     const bool bStopped = m_stopSignal.IsSet();
     const double dSeconds =
         static_cast<double>(qv::platform::SteadyMilliseconds() - nStart) / 1000.0;
@@ -98,6 +98,7 @@ void CTrawlixDlgDlg::OnSearchStart() {
     m_pControls->setEnabled(true);
     QApplication::restoreOverrideCursor();
     m_bSearching = false;
+    pStopFilter.reset();
     // A close held during the walk (which it stopped, so nothing is asked) runs from here.
     if (!bStopped)
         AskToStoreSearch(strPath, bIncludeSub, criteria);

@@ -26,9 +26,10 @@ QString Text(const QvDlgItem& item) {
 QWidget* MakeButton(const QvDlgItem& item, QWidget* pParent) {
     auto* pButton = new QPushButton(Text(item), pParent);
     // Buttons of the template's own class show their whole text as a tooltip.
-    if (item.eKind == QvDlgKind::ImageButton)
+    if (item.eKind != QvDlgKind::PushButton)
         pButton->setToolTip(Text(item));
-    pButton->setAutoDefault(false);
+    // Enter presses the button that has the focus, elsewhere the hidden OK, which does nothing.
+    pButton->setAutoDefault(item.nId != kIdOk);
     pButton->setDefault(item.nId == kIdOk);
     return pButton;
 }
@@ -45,6 +46,7 @@ QWidget* MakeLink(const QvDlgItem& item, QWidget* pParent) {
 QWidget* MakeWidget(const QvDlgItem& item, QWidget* pParent) {
     switch (item.eKind) {
         case QvDlgKind::PushButton:
+        case QvDlgKind::MfcButton:
         case QvDlgKind::ImageButton:
             return MakeButton(item, pParent);
         case QvDlgKind::ComboList:

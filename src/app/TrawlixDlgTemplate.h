@@ -39,7 +39,8 @@ inline constexpr int kStatusLineCount = kIdStatusLast - kIdStatusFirst + 1;
 
 enum class QvDlgKind {
     PushButton,   // a plain push button
-    ImageButton,  // a push button that takes an image from res/img
+    MfcButton,    // a button of the template's own class: its whole text is its tooltip
+    ImageButton,  // such a button that takes an image from res/img
     ComboList,    // a drop-down list
     GroupBox,
     Edit,

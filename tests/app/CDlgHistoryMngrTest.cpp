@@ -201,7 +201,8 @@ TEST_F(CDlgHistoryMngrTest, OpensOnTheFirstEntryLaidOutByTheTemplate) {
     // The image is ours, beside the program.
     auto* pDelete = Get<QPushButton>(layout::kIdDelete);
     EXPECT_FALSE(pDelete->icon().isNull());
-    EXPECT_TRUE(pDelete->isFlat());
+    // Semi-flat, as the main dialog's image buttons: a thin border, no raised frame.
+    EXPECT_TRUE(pDelete->styleSheet().contains(QStringLiteral("border: 1px solid")));
     EXPECT_TRUE(pDelete->text().isEmpty());
 }
 

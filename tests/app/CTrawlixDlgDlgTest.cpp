@@ -84,7 +84,11 @@ TEST_F(CTrawlixDlgDlgTest, TheControlsStartAsTheTemplateSays) {
         EXPECT_EQ(pButton->toolTip(), pButton->text());
         EXPECT_FALSE(pButton->icon().isNull());
     }
+    for (QPushButton* pButton : {c.pBrowse, c.pResult})
+        EXPECT_EQ(pButton->toolTip(), pButton->text());
+    EXPECT_TRUE(c.pExit->toolTip().isEmpty());
     EXPECT_TRUE(c.pDonate->text().isEmpty());
+    EXPECT_TRUE(c.pDonate->toolTip().isEmpty());
     EXPECT_FALSE(c.pDonate->icon().isNull());
     EXPECT_EQ(c.pDonate->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_FALSE(c.pHistoryMngr->icon().isNull());
