@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "foundation/QvStringArray.h"
+#include "foundation/QvWideToInt.h"
 
 namespace qv::ui {
 namespace {
@@ -17,37 +18,6 @@ QvString WithoutQuotes(const QvString& text) {
             out.AppendChar(unit);
     }
     return out;
-}
-
-bool IsBlank(char16_t unit) {
-    return unit == u' ' || (unit >= u'\t' && unit <= u'\r');
-}
-
-// The C run-time's wide atoi: blanks, an optional sign, digits; saturates on overflow.
-int WideToInt(const QvString& text) {
-    std::u16string_view rest = text.View();
-    while (!rest.empty() && IsBlank(rest.front()))
-        rest.remove_prefix(1);
-    bool bNegative = false;
-    if (!rest.empty() && (rest.front() == u'+' || rest.front() == u'-')) {
-        bNegative = rest.front() == u'-';
-        rest.remove_prefix(1);
-    }
-    long long nValue = 0;
-    for (const char16_t unit : rest) {
-        if (unit < u'0' || unit > u'9')
-            break;
-        nValue = nValue * 10 + (unit - u'0');
-        if (nValue > static_cast<long long>(INT_MAX) + 1)
-            break;
-    }
-    if (bNegative)
-        nValue = -nValue;
-    if (nValue > INT_MAX)
-        return INT_MAX;
-    if (nValue < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(nValue);
 }
 
 std::uint8_t LowByte(int nValue) {
@@ -87,8 +57,9 @@ std::optional<QvRgb> ParseMarkupColor(const QvString& strValue) {
     QvStringArray numbers;
     if (numbers.Split(strValue, u"|") < 3)
         return std::nullopt;
-    return QvRgb{LowByte(WideToInt(numbers.GetAt(0))), LowByte(WideToInt(numbers.GetAt(1))),
-                 LowByte(WideToInt(numbers.GetAt(2)))};
+    return QvRgb{LowByte(qv::WideToInt(numbers.GetAt(0).View())),
+                 LowByte(qv::WideToInt(numbers.GetAt(1).View())),
+                 LowByte(qv::WideToInt(numbers.GetAt(2).View()))};
 }
 
 bool ParseMarkupFormat(const QvString& strMarkup, QvMarkupFormat& format) {

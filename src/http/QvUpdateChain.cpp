@@ -177,17 +177,25 @@ void QvUpdateChain::OnFinalResult(QvUpdateRoute route, int nDataType, const Json
     }
 }
 
+bool QvUpdateChain::ReadReplyCode(int nDataType, const void* pRecvData, int nRecvLen,
+                                  const char16_t* szLogFormat, Json::Value& reply,
+                                  std::string& strCode) {
+    if (nDataType != kDataTypeForm)
+        return false;
+    QvString strText;
+    const bool bParsed = ParseReply(pRecvData, nRecvLen, strText, reply);
+    Log(szLogFormat, strText);
+    return bParsed && TextOf(Member(reply, "msgcode"), strCode);
+}
+
 void QvUpdateChain::OnVersionCheckReply(int nDataType, const Json::Value&, const void* pRecvData,
                                         int nRecvLen, int nChain) {
-    if (nDataType != kDataTypeForm)
-        return;
-    QvString strText;
     Json::Value reply;
-    const bool bParsed = ParseReply(pRecvData, nRecvLen, strText, reply);
-    Log(u"[AppVersionCheck] RecvData ^%s^", strText);
     std::string strCode;
-    if (!bParsed || !TextOf(Member(reply, "msgcode"), strCode))
+    if (!ReadReplyCode(nDataType, pRecvData, nRecvLen, u"[AppVersionCheck] RecvData ^%s^", reply,
+                       strCode)) {
         return;
+    }
     if (strCode == "0000") {
         Log(u"Recently Version..");
         Show(QvString(u"This program is the latest version."), QvUpdateMessage::InformationOk);
@@ -202,15 +210,12 @@ void QvUpdateChain::OnVersionCheckReply(int nDataType, const Json::Value&, const
 
 void QvUpdateChain::OnSetupFileUrlReply(int nDataType, const Json::Value&, const void* pRecvData,
                                         int nRecvLen, int nChain) {
-    if (nDataType != kDataTypeForm)
-        return;
-    QvString strText;
     Json::Value reply;
-    const bool bParsed = ParseReply(pRecvData, nRecvLen, strText, reply);
-    Log(u"[AppFileURL] RecvData ^%s^", strText);
     std::string strCode;
-    if (!bParsed || !TextOf(Member(reply, "msgcode"), strCode))
+    if (!ReadReplyCode(nDataType, pRecvData, nRecvLen, u"[AppFileURL] RecvData ^%s^", reply,
+                       strCode)) {
         return;
+    }
     if (strCode != "0000") {
         Show(FormatCodeMessage(u"[%s] %s\nNew SetupFile URL Not Found!!", reply, strCode),
              QvUpdateMessage::ExclamationOk);

@@ -54,6 +54,10 @@ private:
                   const void* pRecvData, int nRecvLen);
     void OnFinalResult(QvUpdateRoute route, int nDataType, const Json::Value& reqInfo,
                        const void* pRecvData, int nRecvLen);
+    // Logs a form reply's text with szLogFormat and reads its "msgcode"; false when the reply
+    // is not a form reply, does not parse or carries no code.
+    bool ReadReplyCode(int nDataType, const void* pRecvData, int nRecvLen,
+                       const char16_t* szLogFormat, Json::Value& reply, std::string& strCode);
     void OnVersionCheckReply(int nDataType, const Json::Value& reqInfo, const void* pRecvData,
                              int nRecvLen, int nChain);
     void OnSetupFileUrlReply(int nDataType, const Json::Value& reqInfo, const void* pRecvData,
