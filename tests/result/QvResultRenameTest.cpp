@@ -76,8 +76,8 @@ TEST_F(QvResultRenameTest, AnEmptiedBaseFailsTheRowWithoutAnEvent) {
 
     Rename(R"({"file":{"change":[{"abc":"  "}]}})");
 
-    EXPECT_EQ(m_delegate.events, (std::vector<ResultEvent>{Progress("Rename [1/2] Process",
-                                                                    " Succces:1, Failed:1")}));
+    EXPECT_EQ(m_delegate.events,
+              (std::vector<ResultEvent>{Progress("Rename [1/2] Process", " Succces:1, Failed:1")}));
     EXPECT_EQ(m_tree.List(), (std::vector<std::string>{"a/", "a/abc.txt", "a/keep.txt"}));
 }
 
