@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "foundation/QvUtf.h"
+
 namespace qv::result {
 namespace {
 
@@ -37,41 +39,17 @@ void AddRow(Json::Value& set, const QvRenameRuleRow& row, bool bFile) {
     }
 }
 
-QvString FromJson(const Json::Value& value) {
+std::u16string FromJson(const Json::Value& value) {
     const char* begin = nullptr;
     const char* end = nullptr;
     if (!value.isString() || !value.getString(&begin, &end) || begin == nullptr)
-        return QvString(u"");
-    return QvString(begin, static_cast<int>(end - begin));
+        return {};
+    return Utf8ToUtf16(std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
-QvString FromUtf8(const std::string& text) {
-    return QvString(text.data(), static_cast<int>(text.size()));
-}
-
-// Each object of the array in order, its members in ascending byte order of their names.
-void ApplyReplacements(const Json::Value& list, QvString& strText) {
-    if (!list.isArray())
-        return;
-    for (const Json::Value& pair : list) {
-        if (!pair.isObject())
-            continue;
-        for (const std::string& find : pair.getMemberNames()) {
-            const Json::Value& replacement = pair[find];
-            if (!replacement.isString())
-                continue;
-            const QvString strFind = FromUtf8(find);
-            const QvString strReplacement = FromJson(replacement);
-            strText.Replace(strFind.GetString(), strReplacement.GetString());
-        }
-    }
-}
-
-QvString TrimTrailingBlanks(const QvString& strText) {
-    std::u16string_view text = strText.View();
+void TrimTrailingBlanks(std::u16string& text) {
     while (!text.empty() && text.back() == u' ')
-        text.remove_suffix(1);
-    return QvString(text);
+        text.pop_back();
 }
 
 }  // namespace
@@ -93,41 +71,90 @@ Json::Value BuildRuleDocument(const std::vector<QvRenameRuleRow>& rows) {
     return document;
 }
 
-QvRenamedName ApplyRenameRules(const Json::Value& rules, std::u16string_view strName, bool bFile) {
-    const std::size_t dot = bFile ? strName.rfind(u'.') : std::u16string_view::npos;
-    const bool bSplit = dot != std::u16string_view::npos && dot >= 1;
-    QvString strBase(bSplit ? strName.substr(0, dot) : strName);
-    QvString strExt(bSplit ? strName.substr(dot + 1) : std::u16string_view(u""));
-    // Linux allows a name that ends in its dot; joining without the dot would rename it.
-    const bool bKeepDot = bSplit && strExt.IsEmpty();
+QvRenameRuleSet::QvRenameRuleSet(const Json::Value& rules, bool bFile) : m_bFile(bFile) {
+    const Json::Value& set =
+        rules.isObject() ? rules[bFile ? "file" : "folder"] : Json::Value::nullSingleton();
+    if (!set.isObject())
+        return;
+    m_change = ReadReplacements(set["change"]);
+    m_extChange = ReadReplacements(set["extchange"]);
+    if (set["preadd"].isString())
+        m_preAdd = FromJson(set["preadd"]);
+    if (set["postadd"].isString())
+        m_postAdd = FromJson(set["postadd"]);
+}
 
-    const Json::Value& set = rules.isObject() ? rules[bFile ? "file" : "folder"] : rules;
-    if (set.isObject()) {
-        ApplyReplacements(set["change"], strBase);
-        if (!strExt.IsEmpty())
-            ApplyReplacements(set["extchange"], strExt);
-        if (set["preadd"].isString()) {
-            QvString strPrefixed = FromJson(set["preadd"]);
-            strPrefixed.Append(strBase);
-            strBase = std::move(strPrefixed);
+// Each object of the array in order, its members in ascending byte order of their names; an
+// empty find text has nothing to find.
+QvRenameRuleSet::Replacements QvRenameRuleSet::ReadReplacements(const Json::Value& list) {
+    Replacements replacements;
+    if (!list.isArray())
+        return replacements;
+    for (const Json::Value& pair : list) {
+        if (!pair.isObject())
+            continue;
+        for (const std::string& find : pair.getMemberNames()) {
+            const Json::Value& replacement = pair[find];
+            if (!replacement.isString() || find.empty())
+                continue;
+            replacements.emplace_back(Utf8ToUtf16(find), FromJson(replacement));
         }
-        if (set["postadd"].isString())
-            strBase.Append(FromJson(set["postadd"]));
     }
-    strBase = TrimTrailingBlanks(strBase);
-    strExt = TrimTrailingBlanks(strExt);
+    return replacements;
+}
 
-    QvRenamedName result;
-    result.bHasBase = !strBase.IsEmpty();
-    if (!result.bHasBase)
-        return result;
-    if (!strExt.IsEmpty()) {
-        result.strName.Format(u"%s.%s", strBase, strExt);
-    } else if (bKeepDot) {
-        result.strName.Format(u"%s.", strBase);
-    } else {
-        result.strName = strBase;
+// Every occurrence, left to right, in the text as it was before this replacement.
+void QvRenameRuleSet::ReplaceAll(const Replacements& replacements, std::u16string& text,
+                                 std::u16string& scratch) {
+    for (const auto& [find, replacement] : replacements) {
+        std::size_t at = text.find(find);
+        if (at == std::u16string::npos)
+            continue;
+        scratch.clear();
+        std::size_t from = 0;
+        for (; at != std::u16string::npos; at = text.find(find, from)) {
+            scratch.append(text, from, at - from);
+            scratch.append(replacement);
+            from = at + find.size();
+        }
+        scratch.append(text, from, std::u16string::npos);
+        text.swap(scratch);
     }
+}
+
+bool QvRenameRuleSet::Apply(std::u16string_view strName, std::u16string& strOut) {
+    const std::size_t dot = m_bFile ? strName.rfind(u'.') : std::u16string_view::npos;
+    const bool bSplit = dot != std::u16string_view::npos && dot >= 1;
+    m_base.assign(bSplit ? strName.substr(0, dot) : strName);
+    m_ext.assign(bSplit ? strName.substr(dot + 1) : std::u16string_view());
+    // Linux allows a name that ends in its dot; joining without the dot would rename it.
+    const bool bKeepDot = bSplit && m_ext.empty();
+
+    ReplaceAll(m_change, m_base, m_scratch);
+    if (!m_ext.empty())
+        ReplaceAll(m_extChange, m_ext, m_scratch);
+    if (m_preAdd)
+        m_base.insert(0, *m_preAdd);
+    if (m_postAdd)
+        m_base.append(*m_postAdd);
+    TrimTrailingBlanks(m_base);
+    TrimTrailingBlanks(m_ext);
+    if (m_base.empty())
+        return false;
+    strOut = m_base;
+    if (!m_ext.empty() || bKeepDot)
+        strOut.push_back(u'.');
+    strOut.append(m_ext);
+    return true;
+}
+
+QvRenamedName ApplyRenameRules(const Json::Value& rules, std::u16string_view strName, bool bFile) {
+    std::u16string name;
+    QvRenamedName result;
+    QvRenameRuleSet set(rules, bFile);
+    result.bHasBase = set.Apply(strName, name);
+    if (result.bHasBase)
+        result.strName = QvString(std::u16string_view(name));
     return result;
 }
 

@@ -1,6 +1,9 @@
 // The texts the result window sends its owner, and the running counts behind the progress ones.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "result/IQvResultSubWndDelegate.h"
 
 namespace qv::result {
@@ -24,13 +27,26 @@ inline constexpr const char16_t* kTextComplete = u"Result List TXT Make Complete
 // Sends szText as a completion event ("MSG", szText, null); nothing without a delegate.
 void SendCompletion(IQvResultSubWndDelegate* pDelegate, const char16_t* szText);
 
+// A text with "%d" places for two numbers, split once so that filling it costs no allocation
+// once its buffer has grown.
+class QvTwoNumberText {
+public:
+    explicit QvTwoNumberText(std::u16string_view format);
+    // The text with a and b in its places, valid until the next Fill.
+    const char16_t* Fill(int a, int b);
+
+private:
+    std::u16string_view m_pieces[3];
+    std::u16string m_text;
+};
+
 // Counts the rows of one operation and reports each one as it is done. Painting is left to
 // the event pump, which runs at most once per display frame.
 class QvResultProgress {
 public:
     QvResultProgress(IQvResultSubWndDelegate* pDelegate, const char16_t* szProgressFormat,
                      int nRowCount)
-        : m_pDelegate(pDelegate), m_szFormat(szProgressFormat), m_nRowCount(nRowCount) {}
+        : m_pDelegate(pDelegate), m_progress(szProgressFormat), m_nRowCount(nRowCount) {}
     QvResultProgress(const QvResultProgress&) = delete;
     QvResultProgress& operator=(const QvResultProgress&) = delete;
     // The last counts always show.
@@ -46,7 +62,8 @@ public:
 
 private:
     IQvResultSubWndDelegate* m_pDelegate;
-    const char16_t* m_szFormat;
+    QvTwoNumberText m_progress;
+    QvTwoNumberText m_counts{kCountsText};
     int m_nRowCount;
     int m_nSucceeded = 0;
     int m_nFailed = 0;

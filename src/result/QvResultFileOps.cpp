@@ -2,6 +2,7 @@
 
 #include "foundation/CQvWinUtilFunc.h"
 #include "foundation/QvPath.h"
+#include "foundation/QvUtf.h"
 #include "platform/FileCopy.h"
 #include "platform/FileMove.h"
 #include "platform/FileStatus.h"
@@ -52,13 +53,17 @@ bool MoveRow(const QvResultRun& run, int nRow, const RowPaths& paths) {
     return true;
 }
 
-bool DeleteRow(const QvResultRun& run, int nRow) {
-    const QvString strPath(run.Text(nRow, IQvResultRowSource::kFullPathColumn));
-    const std::string path = ToNativePath(strPath);
-    if (platform::IsSymbolicLink(path.c_str()) || run.IsFileRow(nRow))
-        return platform::RemoveFile(path.c_str());
-    return CQvFileMng::GetInstance()->DeleteTree(strPath, run.pStop, true) &&
-           platform::RemoveFolder(path.c_str());
+// buffer is the caller's, kept from row to row.
+bool DeleteRow(const QvResultRun& run, int nRow, std::string& buffer) {
+    const std::u16string_view full = run.Text(nRow, IQvResultRowSource::kFullPathColumn);
+    buffer.clear();
+    AppendUtf16AsUtf8(buffer, full.data(), full.size());
+    const char* path = buffer.c_str();
+    // unlink never follows a link, so only a folder row needs a look at what it is.
+    if (run.IsFileRow(nRow) || platform::IsSymbolicLink(path))
+        return platform::RemoveFile(path);
+    return CQvFileMng::GetInstance()->DeleteTree(QvString(full), run.pStop, true) &&
+           platform::RemoveFolder(path);
 }
 
 template <typename RowAction>
@@ -96,7 +101,8 @@ void MoveResults(const QvResultRun& run, const QvString& strDest, bool bUnique) 
 }
 
 void DeleteResults(const QvResultRun& run) {
-    ForEachRow(run, kDeleteProgress, [&](int i) { return DeleteRow(run, i); });
+    std::string buffer;
+    ForEachRow(run, kDeleteProgress, [&](int i) { return DeleteRow(run, i, buffer); });
 }
 
 }  // namespace qv::result

@@ -1,6 +1,8 @@
 #include "result/QvResultRename.h"
 
-#include "foundation/QvPath.h"
+#include <string>
+
+#include "foundation/QvUtf.h"
 #include "platform/EntryStatus.h"
 #include "platform/PathSep.h"
 #include "platform/RenameNoReplace.h"
@@ -10,39 +12,54 @@
 namespace qv::result {
 namespace {
 
-bool IsPlainName(const QvString& strName) {
-    return strName.View().find(kPathSep) == std::u16string_view::npos && !strName.Equals(u".") &&
-           !strName.Equals(u"..");
+bool IsPlainName(std::u16string_view name) {
+    return name.find(kPathSep) == std::u16string_view::npos && name != u"." && name != u"..";
 }
 
-bool RenameRow(const QvResultRun& run, int nRow, const QvString& strNewName) {
-    if (!IsPlainName(strNewName))
-        return false;
-    const QvString strFull(run.Text(nRow, IQvResultRowSource::kFullPathColumn));
-    QvString strNewPath;
-    strNewPath.Format(u"%s%c%s", QvString(run.Text(nRow, IQvResultRowSource::kPathColumn)),
-                      kPathSep, strNewName);
-    const std::string from = ToNativePath(strFull);
-    // Renaming a path onto itself succeeds on Linux; the no-replace form would call it taken.
-    if (strNewPath == strFull)
-        return platform::EntryExists(from.c_str());
-    const std::string to = ToNativePath(strNewPath);
-    return platform::RenameNoReplace(from.c_str(), to.c_str()) == platform::RenameOutcome::Renamed;
-}
+// The paths of one row, kept from row to row so that a long run does not allocate.
+class RowRenamer {
+public:
+    bool Rename(const QvResultRun& run, int nRow, const std::u16string& strNewName) {
+        if (!IsPlainName(strNewName))
+            return false;
+        const std::u16string_view full = run.Text(nRow, IQvResultRowSource::kFullPathColumn);
+        m_newPath.assign(run.Text(nRow, IQvResultRowSource::kPathColumn));
+        m_newPath.push_back(kPathSep);
+        m_newPath.append(strNewName);
+        m_from.clear();
+        AppendUtf16AsUtf8(m_from, full.data(), full.size());
+        // Renaming a path onto itself succeeds on Linux; the no-replace form would call it
+        // taken.
+        if (m_newPath == full)
+            return platform::EntryExists(m_from.c_str());
+        m_to.clear();
+        AppendUtf16AsUtf8(m_to, m_newPath.data(), m_newPath.size());
+        return platform::RenameNoReplace(m_from.c_str(), m_to.c_str()) ==
+               platform::RenameOutcome::Renamed;
+    }
+
+private:
+    std::u16string m_newPath;
+    std::string m_from;
+    std::string m_to;
+};
 
 }  // namespace
 
 void RenameResults(const QvResultRun& run, const Json::Value& rules) {
+    QvRenameRuleSet fileRules(rules, true);
+    QvRenameRuleSet folderRules(rules, false);
+    RowRenamer renamer;
+    std::u16string strNewName;
     const int nCount = run.RowCount();
     QvResultProgress progress(run.pDelegate, kRenameProgress, nCount);
     for (int i = 0; i < nCount && !run.IsStopped(); ++i) {
-        const QvRenamedName renamed =
-            ApplyRenameRules(rules, run.Text(i, IQvResultRowSource::kNameColumn), run.IsFileRow(i));
-        if (!renamed.bHasBase) {
+        QvRenameRuleSet& set = run.IsFileRow(i) ? fileRules : folderRules;
+        if (!set.Apply(run.Text(i, IQvResultRowSource::kNameColumn), strNewName)) {
             progress.CountFailed();
             continue;
         }
-        progress.Report(i, RenameRow(run, i, renamed.strName));
+        progress.Report(i, renamer.Rename(run, i, strNewName));
     }
 }
 
