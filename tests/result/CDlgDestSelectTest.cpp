@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,6 +123,16 @@ TEST_F(CDlgDestSelectTest, TheBrowseActionOpensTheFolderChooserAtTheField) {
     EXPECT_EQ(qv::ui::ToQString(asked[0].strInitial), QStringLiteral("/start here"));
     EXPECT_EQ(qv::ui::ToQString(asked[1].strInitial), QStringLiteral("/chosen folder"));
     EXPECT_EQ(asked[0].pOwner, qv::ui::ToOwnerWindow(&dialog));
+}
+
+TEST_F(CDlgDestSelectTest, Snapshot) {
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QV_SNAPSHOT_DIR)));
+    CDlgDestSelect dialog(nullptr);
+    dialog.m_strTitle = QStringLiteral("Please specify a path to copy.");
+    dialog.m_strDestPath = QStringLiteral("/home/user/backup");
+    dialog.m_bUniqueName = true;
+    Open(dialog);
+    ASSERT_TRUE(dialog.grab().save(QStringLiteral(QV_SNAPSHOT_DIR "/dest-select-dialog.png")));
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include "controls/QvDialogUnits.h"
 #include "controls/QvScriptedMessageBox.h"
@@ -199,6 +201,19 @@ TEST_F(CDlgReaNameRuleTest, OkBuildsTheRuleDocumentAndClosesTheDialog) {
     EXPECT_EQ(qv::WriteCompactJson(m_dialog.m_jsonRule),
               R"({"file":{"preadd":"2020_"},"folder":{}})"
               "\n");
+}
+
+TEST_F(CDlgReaNameRuleTest, Snapshot) {
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QV_SNAPSHOT_DIR)));
+    Add(0, 0, "IMG", "photo");
+    Add(0, 1, "2024_");
+    Add(1, 2, "_old");
+    m_boxes.Script(QvMsgAnswer::Yes);
+    Add(0, 3, ".jpeg", "jpg");
+    Choose(m_dialog.KindCombo(), 1);
+    m_dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dialog, 5000));
+    ASSERT_TRUE(m_dialog.grab().save(QStringLiteral(QV_SNAPSHOT_DIR "/rename-rule-dialog.png")));
 }
 
 }  // namespace
