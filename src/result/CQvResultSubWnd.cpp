@@ -154,16 +154,16 @@ void CQvResultSubWnd::BuildButtons() {
     for (std::size_t k = 0; k < kOperationButtons.size(); ++k) {
         if (m_buttons[k] != nullptr)
             continue;
-        const QvOperationButton& spec = kOperationButtons[k];
-        auto* pButton = new QPushButton(QString::fromUtf16(spec.szCaption), this);
-        pButton->setProperty("ctrlId", spec.nId);
-        const QIcon image = LoadButtonImage(spec.szImage);
+        const QvOperationButton& button = kOperationButtons[k];
+        auto* pButton = new QPushButton(QString::fromUtf16(button.szCaption), this);
+        pButton->setProperty("ctrlId", button.nId);
+        const QIcon image = LoadButtonImage(button.szImage);
         if (!image.isNull()) {
             pButton->setIcon(image);
             pButton->setIconSize(image.availableSizes().value(0, QSize(20, 20)));
         }
         pButton->setGeometry(ToWindow(OperationButtonRect(ClientSize(), static_cast<int>(k))));
-        connect(pButton, &QPushButton::clicked, this, [this, nId = spec.nId] { OnButton(nId); });
+        connect(pButton, &QPushButton::clicked, this, [this, nId = button.nId] { OnButton(nId); });
         pButton->show();
         m_buttons[k] = pButton;
     }

@@ -338,6 +338,22 @@ TEST_F(QvResultFileOpsTest, EventsArePumpedAtMostOncePerFrameAndOnceAtTheEnd) {
               Progress("Delete [199/200] Process", " Succces:200, Failed:0"));
 }
 
+TEST_F(QvResultFileOpsTest, NamesThatAreNotUtf8KeepTheirBytes) {
+    m_tree.AddFile("src/caf\xE9.txt", "latin-1");
+    m_tree.AddFile("src/dir\xFF/inner", "i");
+    m_tree.AddFolder("dest");
+    qvtest::FillRows(m_rows, {P("src/caf\xE9.txt")}, {P("src/dir\xFF")});
+
+    qv::result::CopyResults(Run(), Qv(P("dest")), false);
+    EXPECT_EQ(m_tree.Read("dest/caf\xE9.txt"), "latin-1");
+    EXPECT_EQ(m_tree.Read("dest/dir\xFF/inner"), "i");
+    qv::result::DeleteResults(Run());
+
+    EXPECT_EQ(m_delegate.events.back(), Progress("Delete [1/2] Process", " Succces:2, Failed:0"));
+    EXPECT_FALSE(m_tree.Exists("src/caf\xE9.txt"));
+    EXPECT_FALSE(m_tree.Exists("src/dir\xFF"));
+}
+
 TEST_F(QvResultFileOpsTest, WithoutADelegateNothingIsSentAndTheWorkIsDone) {
     m_tree.AddFile("src/a.txt");
     qvtest::FillRows(m_rows, {P("src/a.txt")});

@@ -107,6 +107,15 @@ TEST_F(QvResultRenameTest, RenamingAgainWithTheOldRowsFailsEveryRenamedRow) {
     EXPECT_EQ(m_tree.List(), (std::vector<std::string>{"a/", "a/one.log", "a/two.log"}));
 }
 
+TEST_F(QvResultRenameTest, NamesThatAreNotUtf8KeepTheirBytes) {
+    m_tree.AddFile("a/caf\xE9.txt", "x");
+    qvtest::FillRows(m_rows, {P("a/caf\xE9.txt")});
+
+    Rename(R"({"file":{"preadd":"new_"}})");
+
+    EXPECT_EQ(m_tree.List(), (std::vector<std::string>{"a/", "a/new_caf\xE9.txt"}));
+}
+
 TEST_F(QvResultRenameTest, AStopEndsTheRunAfterTheRowInHand) {
     m_tree.AddFile("a/one.txt");
     m_tree.AddFile("a/two.txt");
