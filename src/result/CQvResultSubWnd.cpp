@@ -66,15 +66,15 @@ void CQvResultSubWnd::UpdateSubWnd(const char* szJson) {
     if (!m_jsonDoc.ReadUpdateForm(szJson != nullptr ? std::string_view(szJson)
                                                     : std::string_view()))
         return;
+    FillResultList();
+}
+
+void CQvResultSubWnd::FillResultList() {
     // The rows an operation is reading stay until it ends.
     if (m_bOperationRunning) {
         m_bRefillPending = true;
         return;
     }
-    FillResultList();
-}
-
-void CQvResultSubWnd::FillResultList() {
     m_bRefillPending = false;
     if (m_pModel != nullptr)
         m_pModel->Refill(m_jsonDoc);

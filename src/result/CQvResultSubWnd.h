@@ -38,7 +38,8 @@ public:
     // the operation, when one is running). A text that does not parse logs "Update Json Read
     // Failed" and keeps the rows.
     void UpdateSubWnd(const char* szJson);
-    // Deletes every row and builds them again from the stored document.
+    // Deletes every row and builds them again from the stored document; while an operation
+    // runs, once it has ended.
     void FillResultList();
 
     // Not owned; receives the progress and completion events.

@@ -209,6 +209,7 @@ TEST_F(CQvResultSubWndOperationsTest, DuringAnOperationTheButtonsAreOffAndUpdate
         for (int nId = 5003; nId <= 5008; ++nId)
             EXPECT_FALSE(m_pWindow->OperationButton(nId)->isEnabled()) << nId;
         m_pWindow->UpdateSubWnd(QvResultListDocument::WriteUpdateForm({}, {}).c_str());
+        m_pWindow->FillResultList();
         EXPECT_EQ(m_pWindow->Rows().GetRowCount(), 2);
         // A second operation cannot start from inside the first.
         m_pWindow->OnDelete();
