@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libjsoncpp-dev qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev libsodium-dev
     libxlsxwriter-dev libcpp-httplib-dev
-    xvfb xauth
+    xvfb xauth unzip
     openbox x11-utils dpkg-dev
 )
 

@@ -7,4 +7,5 @@ target_link_libraries(qvui PUBLIC qvcore Qt6::Widgets)
 qv_set_warnings(qvui)
 
 add_subdirectory(controls)
+include(${CMAKE_CURRENT_SOURCE_DIR}/result/ui.cmake)
 add_subdirectory(app)

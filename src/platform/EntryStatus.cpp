@@ -1,0 +1,21 @@
+#include "platform/EntryStatus.h"
+
+#include <sys/stat.h>
+
+namespace qv::platform {
+
+bool EntryExists(const char* path) {
+    struct stat st {};
+    return path != nullptr && path[0] != '\0' && ::lstat(path, &st) == 0;
+}
+
+bool GetEntryIdentity(const char* path, FileIdentity& identity) {
+    struct stat st {};
+    if (path == nullptr || path[0] == '\0' || ::lstat(path, &st) != 0)
+        return false;
+    identity.device = st.st_dev;
+    identity.inode = st.st_ino;
+    return true;
+}
+
+}  // namespace qv::platform

@@ -1,0 +1,14 @@
+// What a path names itself, without following a link at its end.
+#pragma once
+
+#include "platform/FileStatus.h"
+
+namespace qv::platform {
+
+// True when the path names anything, a dangling link included.
+bool EntryExists(const char* path);
+
+// Device and inode of the entry itself (a link's own); false when it cannot be looked at.
+bool GetEntryIdentity(const char* path, FileIdentity& identity);
+
+}  // namespace qv::platform

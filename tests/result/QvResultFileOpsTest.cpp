@@ -1,0 +1,364 @@
+#include "result/QvResultFileOps.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "result/ResultTestSupport.h"
+#include "support/AsOrdinaryUser.h"
+#include "support/RecordingUiHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qvtest::Progress;
+using qvtest::Qv;
+using qvtest::ResultEvent;
+
+class QvResultFileOpsTest : public testing::Test {
+protected:
+    QvResultRun Run() { return QvResultRun{m_rows, &m_delegate, &m_stop}; }
+    std::string P(const std::string& relative) const { return m_tree.Path(relative); }
+    std::string LinkText(const std::string& relative) const {
+        return fs::read_symlink(P(relative)).string();
+    }
+    // Names in a folder, each with its token replaced by "<token>".
+    std::vector<std::string> TokenNames(const std::string& folder) const {
+        std::vector<std::string> names;
+        const std::regex token("^[0-9A-F]{13,26}_");
+        for (const auto& entry : fs::directory_iterator(P(folder)))
+            names.push_back(
+                std::regex_replace(entry.path().filename().string(), token, "<token>_"));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    qvtest::TempTree m_tree;
+    QvResultRowList m_rows;
+    qvtest::RecordingResultDelegate m_delegate;
+    QvEvent m_stop;
+};
+
+TEST_F(QvResultFileOpsTest, CopyReportsEveryRowWithTheRunningCounts) {
+    m_tree.AddFile("src/a.txt", "a");
+    m_tree.AddFile("src/b.txt", "b");
+    m_tree.AddFile("src/dir/c.txt", "c");
+    m_tree.AddFolder("dest");
+    qvtest::FillRows(m_rows, {P("src/a.txt"), P("src/missing.txt")}, {P("src/dir")});
+
+    qv::result::CopyResults(Run(), Qv(P("dest")), false);
+
+    EXPECT_EQ(m_delegate.events, (std::vector<ResultEvent>{
+                                     Progress("Copy [0/3] Process", " Succces:1, Failed:0"),
+                                     Progress("Copy [1/3] Process", " Succces:1, Failed:1"),
+                                     Progress("Copy [2/3] Process", " Succces:2, Failed:1"),
+                                 }));
+    EXPECT_EQ(m_tree.Read("dest/a.txt"), "a");
+    EXPECT_EQ(m_tree.Read("dest/dir/c.txt"), "c");
+    EXPECT_EQ(m_tree.Read("src/a.txt"), "a");
+    EXPECT_TRUE(m_tree.Exists("src/dir/c.txt"));
+}
+
+TEST_F(QvResultFileOpsTest, UniqueNamesGiveEachRowItsOwnToken) {
+    m_tree.AddFile("one/same.txt", "1");
+    m_tree.AddFile("two/same.txt", "2");
+    m_tree.AddFile("one/tree/x.txt", "x");
+    m_tree.AddFolder("dest");
+    qvtest::FillRows(m_rows, {P("one/same.txt"), P("two/same.txt")}, {P("one/tree")});
+
+    qv::result::CopyResults(Run(), Qv(P("dest")), true);
+
+    EXPECT_EQ(TokenNames("dest"),
+              (std::vector<std::string>{"<token>_same.txt", "<token>_same.txt", "<token>_tree"}));
+    std::vector<std::string> contents;
+    for (const auto& entry : fs::directory_iterator(P("dest"))) {
+        if (entry.is_regular_file())
+            contents.push_back(m_tree.Read("dest/" + entry.path().filename().string()));
+    }
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(m_delegate.events.back(), Progress("Copy [2/3] Process", " Succces:3, Failed:0"));
+}
+
+TEST_F(QvResultFileOpsTest, TargetPathIsTheDestinationAndTheNameOrTokenAndName) {
+    EXPECT_EQ(qvtest::Utf8(qv::result::MakeTargetPath(Qv("/d"), u"n.txt", false).View()),
+              "/d/n.txt");
+    EXPECT_EQ(qvtest::Utf8(qv::result::MakeTargetPath(Qv("/"), u"n", false).View()), "//n");
+    const std::string unique =
+        qvtest::Utf8(qv::result::MakeTargetPath(Qv("/d"), u"n", true).View());
+    EXPECT_TRUE(std::regex_match(unique, std::regex("/d/[0-9A-F]{13,26}_n"))) << unique;
+}
+
+TEST_F(QvResultFileOpsTest, WithoutUniqueNamesAFileIsReplacedAndAFolderMerged) {
+    m_tree.AddFile("src/a.txt", "new");
+    m_tree.AddFile("src/dir/inner.txt", "inner");
+    m_tree.AddFile("dest/a.txt", "old");
+    m_tree.AddFile("dest/dir/kept.txt", "kept");
+    m_tree.AddFile("dest/dir/inner.txt", "stale");
+    qvtest::FillRows(m_rows, {P("src/a.txt")}, {P("src/dir")});
+
+    qv::result::CopyResults(Run(), Qv(P("dest")), false);
+
+    EXPECT_EQ(m_delegate.events.back(), Progress("Copy [1/2] Process", " Succces:2, Failed:0"));
+    EXPECT_EQ(m_tree.Read("dest/a.txt"), "new");
+    EXPECT_EQ(m_tree.Read("dest/dir/inner.txt"), "inner");
+    EXPECT_EQ(m_tree.Read("dest/dir/kept.txt"), "kept");
+}
+
+TEST_F(QvResultFileOpsTest, AMissingDestinationFailsFileRowsAndIsMadeForFolderRows) {
+    m_tree.AddFile("src/a.txt", "a");
+    m_tree.AddFile("src/dir/b.txt", "b");
+    qvtest::FillRows(m_rows, {P("src/a.txt")}, {P("src/dir")});
+
+    qv::result::CopyResults(Run(), Qv(P("new/dest")), false);
+
+    EXPECT_EQ(m_delegate.events.back(), Progress("Copy [1/2] Process", " Succces:1, Failed:1"));
+    EXPECT_FALSE(m_tree.Exists("new/dest/a.txt"));
+    EXPECT_EQ(m_tree.Read("new/dest/dir/b.txt"), "b");
+}
+
+TEST_F(QvResultFileOpsTest, AnEmptyDestinationFailsEveryRowAndWritesNothing) {
+    m_tree.AddFile("src/a.txt", "a");
+    m_tree.AddFile("src/dir/b.txt", "b");
+    qvtest::FillRows(m_rows, {P("src/a.txt")}, {P("src/dir")});
+    const std::vector<std::string> before = m_tree.List();
+
+    qv::result::CopyResults(Run(), QvString(u""), false);
+    EXPECT_EQ(m_delegate.events.back(), Progress("Copy [1/2] Process", " Succces:0, Failed:2"));
+    qv::result::MoveResults(Run(), QvString(u""), true);
+    EXPECT_EQ(m_delegate.events.back(), Progress("Move [1/2] Process", " Succces:0, Failed:2"));
+
+    EXPECT_EQ(m_tree.List(), before);
+    EXPECT_FALSE(fs::exists("/a.txt") && fs::exists("/dir/b.txt"));
+}
+
+TEST_F(QvResultFileOpsTest, AFolderIntoItsOwnSubtreeFailsAndNothingIsDeleted) {
+    m_tree.AddFile("src/dir/a.txt", "a");
+    m_tree.AddFolder("src/dir/sub");
+    qvtest::FillRows(m_rows, {}, {P("src/dir")});
+    const std::vector<std::string> before = m_tree.List();
+
+    qv::result::CopyResults(Run(), Qv(P("src/dir/sub")), false);
+    qv::result::MoveResults(Run(), Qv(P("src/dir/sub")), true);
+    // The destination is the folder's own parent: the target is the folder itself.
+    qv::result::MoveResults(Run(), Qv(P("src")), false);
+
+    EXPECT_EQ(m_delegate.events,
+              (std::vector<ResultEvent>{Progress("Copy [0/1] Process", " Succces:0, Failed:1"),
+                                        Progress("Move [0/1] Process", " Succces:0, Failed:1"),
+                                        Progress("Move [0/1] Process", " Succces:0, Failed:1")}));
+    EXPECT_EQ(m_tree.List(), before);
+}
+
+TEST_F(QvResultFileOpsTest, AFileOntoItselfFailsAndStaysWhole) {
+    m_tree.AddFile("src/a.txt", "whole");
+    m_tree.AddFolder("other");
+    ASSERT_EQ(::link(P("src/a.txt").c_str(), P("other/a.txt").c_str()), 0);
+    qvtest::FillRows(m_rows, {P("src/a.txt")});
+
+    qv::result::CopyResults(Run(), Qv(P("src")), false);
+    qv::result::MoveResults(Run(), Qv(P("src")), false);
+    // Another hard link of the same file is the same file too.
+    qv::result::MoveResults(Run(), Qv(P("other")), false);
+
+    for (const ResultEvent& event : m_delegate.events)
+        EXPECT_EQ(event.param2, " Succces:0, Failed:1") << event.param1;
+    EXPECT_EQ(m_delegate.events.size(), 3u);
+    EXPECT_EQ(m_tree.Read("src/a.txt"), "whole");
+    EXPECT_EQ(m_tree.Read("other/a.txt"), "whole");
+}
+
+TEST_F(QvResultFileOpsTest, LinkRowsAreCopiedAsLinksNeverFollowed) {
+    m_tree.AddFile("data/file.txt", "f");
+    m_tree.AddFile("data/folder/inner.txt", "i");
+    m_tree.AddLink("src/to-file", P("data/file.txt"));
+    m_tree.AddLink("src/to-folder", P("data/folder"));
+    m_tree.AddLink("src/to-root", "/");
+    m_tree.AddLink("src/dangling", P("data/none"));
+    m_tree.AddFolder("dest");
+    qvtest::FillRows(m_rows, {P("src/to-file"), P("src/dangling")},
+                     {P("src/to-folder"), P("src/to-root")});
+
+    qv::result::CopyResults(Run(), Qv(P("dest")), false);
+
+    EXPECT_EQ(m_delegate.events.back(), Progress("Copy [3/4] Process", " Succces:4, Failed:0"));
+    for (const char* name : {"to-file", "to-folder", "to-root", "dangling"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::is_symlink(P(std::string("dest/") + name)));
+        EXPECT_EQ(LinkText(std::string("dest/") + name), LinkText(std::string("src/") + name));
+    }
+}
+
+TEST_F(QvResultFileOpsTest, MoveRenamesFilesAndCopiesThenDeletesFolders) {
+    m_tree.AddFile("src/a.txt", "a");
+    m_tree.AddFile("src/dir/b.txt", "b");
+    m_tree.AddFile("src/dir/sub/c.txt", "c");
+    m_tree.AddFile("dest/a.txt", "old");
+    qvtest::FillRows(m_rows, {P("src/a.txt")}, {P("src/dir")});
+
+    qv::result::MoveResults(Run(), Qv(P("dest")), false);
+
+    EXPECT_EQ(m_delegate.events,
+              (std::vector<ResultEvent>{Progress("Move [0/2] Process", " Succces:1, Failed:0"),
+                                        Progress("Move [1/2] Process", " Succces:2, Failed:0")}));
+    EXPECT_EQ(m_tree.List(),
+              (std::vector<std::string>{"dest/", "dest/a.txt", "dest/dir/", "dest/dir/b.txt",
+                                        "dest/dir/sub/", "dest/dir/sub/c.txt", "src/"}));
+    EXPECT_EQ(m_tree.Read("dest/a.txt"), "a");
+}
+
+TEST_F(QvResultFileOpsTest, AMovedLinkRowMovesTheLink) {
+    m_tree.AddFile("data/folder/inner.txt", "i");
+    m_tree.AddLink("src/to-folder", P("data/folder"));
+    m_tree.AddFolder("dest");
+    qvtest::FillRows(m_rows, {}, {P("src/to-folder")});
+
+    qv::result::MoveResults(Run(), Qv(P("dest")), false);
+
+    EXPECT_EQ(m_delegate.events.back(), Progress("Move [0/1] Process", " Succces:1, Failed:0"));
+    EXPECT_FALSE(m_tree.Exists("src/to-folder"));
+    EXPECT_TRUE(fs::is_symlink(P("dest/to-folder")));
+    EXPECT_EQ(m_tree.Read("data/folder/inner.txt"), "i");
+}
+
+TEST_F(QvResultFileOpsTest, AMoveWhoseCopyIsIncompleteNeverDeletesTheSource) {
+    m_tree.AddFile("src/dir/a.txt", "a");
+    m_tree.AddFile("src/dir/locked.txt", "locked");
+    m_tree.AddFolder("dest");
+    ASSERT_EQ(::chmod(P("src/dir/locked.txt").c_str(), 0), 0);
+    qvtest::FillRows(m_rows, {}, {P("src/dir")});
+    const std::string failure = qvtest::RunAsOrdinaryUser(m_tree.Root(), [&]() -> std::string {
+        qv::result::MoveResults(Run(), Qv(P("dest")), false);
+        if (m_delegate.events.size() != 1 ||
+            m_delegate.events[0].param2 != " Succces:0, Failed:1") {
+            return "the row did not fail";
+        }
+        if (!fs::exists(P("src/dir/a.txt")) || !fs::exists(P("src/dir/locked.txt")))
+            return "the source lost entries";
+        return {};
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(m_tree.Read("src/dir/a.txt"), "a");
+}
+
+TEST_F(QvResultFileOpsTest, FilesAndLinksMoveAcrossFileSystems) {
+    struct stat here {};
+    struct stat shm {};
+    if (::stat(m_tree.Root().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+        here.st_dev == shm.st_dev || ::access("/dev/shm", W_OK) != 0) {
+        GTEST_SKIP() << "no second writable file system at /dev/shm";
+    }
+    std::string pattern = "/dev/shm/qvtest-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string other = pattern;
+    m_tree.AddFile("src/a.txt", "across");
+    m_tree.AddLink("src/link", "somewhere/else");
+    qvtest::FillRows(m_rows, {P("src/a.txt"), P("src/link")});
+
+    qv::result::MoveResults(Run(), Qv(other), false);
+
+    EXPECT_EQ(m_delegate.events.back(), Progress("Move [1/2] Process", " Succces:2, Failed:0"));
+    EXPECT_FALSE(m_tree.Exists("src/a.txt"));
+    EXPECT_FALSE(m_tree.Exists("src/link"));
+    std::ifstream in(other + "/a.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "across");
+    EXPECT_EQ(fs::read_symlink(other + "/link").string(), "somewhere/else");
+    fs::remove_all(other);
+}
+
+TEST_F(QvResultFileOpsTest, DeleteRemovesEveryRowAndASecondDeleteFailsThemAll) {
+    m_tree.AddFile("src/a.txt", "a");
+    m_tree.AddFile("src/dir/b.txt", "b");
+    m_tree.AddFile("src/dir/sub/c.txt", "c");
+    qvtest::FillRows(m_rows, {P("src/a.txt")}, {P("src/dir")});
+
+    qv::result::DeleteResults(Run());
+    qv::result::DeleteResults(Run());
+
+    EXPECT_EQ(m_delegate.events,
+              (std::vector<ResultEvent>{Progress("Delete [0/2] Process", " Succces:1, Failed:0"),
+                                        Progress("Delete [1/2] Process", " Succces:2, Failed:0"),
+                                        Progress("Delete [0/2] Process", " Succces:0, Failed:1"),
+                                        Progress("Delete [1/2] Process", " Succces:0, Failed:2")}));
+    EXPECT_EQ(m_tree.List(), (std::vector<std::string>{"src/"}));
+}
+
+TEST_F(QvResultFileOpsTest, DeletingALinkRowRemovesTheLinkNotWhatItPointsTo) {
+    m_tree.AddFile("data/folder/inner.txt", "i");
+    m_tree.AddFile("data/file.txt", "f");
+    m_tree.AddLink("src/to-folder", P("data/folder"));
+    m_tree.AddLink("src/to-file", P("data/file.txt"));
+    qvtest::FillRows(m_rows, {P("src/to-file")}, {P("src/to-folder")});
+
+    qv::result::DeleteResults(Run());
+
+    EXPECT_EQ(m_delegate.events.back(), Progress("Delete [1/2] Process", " Succces:2, Failed:0"));
+    EXPECT_FALSE(m_tree.Exists("src/to-folder"));
+    EXPECT_FALSE(m_tree.Exists("src/to-file"));
+    EXPECT_EQ(m_tree.Read("data/folder/inner.txt"), "i");
+    EXPECT_EQ(m_tree.Read("data/file.txt"), "f");
+}
+
+TEST_F(QvResultFileOpsTest, AStopEndsTheRunAfterTheRowInHand) {
+    m_tree.AddFile("src/a.txt");
+    m_tree.AddFile("src/b.txt");
+    m_tree.AddFile("src/c.txt");
+    qvtest::FillRows(m_rows, {P("src/a.txt"), P("src/b.txt"), P("src/c.txt")});
+    m_delegate.onEvent = [this](const ResultEvent&) { m_stop.Set(); };
+
+    qv::result::DeleteResults(Run());
+
+    EXPECT_EQ(m_delegate.events,
+              (std::vector<ResultEvent>{Progress("Delete [0/3] Process", " Succces:1, Failed:0")}));
+    EXPECT_FALSE(m_tree.Exists("src/a.txt"));
+    EXPECT_TRUE(m_tree.Exists("src/b.txt"));
+    EXPECT_TRUE(m_tree.Exists("src/c.txt"));
+}
+
+TEST_F(QvResultFileOpsTest, EventsArePumpedAtMostOncePerFrameAndOnceAtTheEnd) {
+    qvtest::RecordingUiHost host;
+    for (int i = 0; i < 200; ++i)
+        m_tree.AddFile("src/f" + std::to_string(i));
+    std::vector<std::string> files;
+    for (int i = 0; i < 200; ++i)
+        files.push_back(P("src/f" + std::to_string(i)));
+    qvtest::FillRows(m_rows, files);
+
+    qv::result::DeleteResults(Run());
+
+    EXPECT_EQ(m_delegate.events.size(), 200u);
+    EXPECT_GE(host.nDispatched, 1);
+    EXPECT_LT(host.nDispatched, 200);
+    EXPECT_EQ(m_delegate.events.back(),
+              Progress("Delete [199/200] Process", " Succces:200, Failed:0"));
+}
+
+TEST_F(QvResultFileOpsTest, NamesThatAreNotUtf8KeepTheirBytes) {
+    m_tree.AddFile("src/caf\xE9.txt", "latin-1");
+    m_tree.AddFile("src/dir\xFF/inner", "i");
+    m_tree.AddFolder("dest");
+    qvtest::FillRows(m_rows, {P("src/caf\xE9.txt")}, {P("src/dir\xFF")});
+
+    qv::result::CopyResults(Run(), Qv(P("dest")), false);
+    EXPECT_EQ(m_tree.Read("dest/caf\xE9.txt"), "latin-1");
+    EXPECT_EQ(m_tree.Read("dest/dir\xFF/inner"), "i");
+    qv::result::DeleteResults(Run());
+
+    EXPECT_EQ(m_delegate.events.back(), Progress("Delete [1/2] Process", " Succces:2, Failed:0"));
+    EXPECT_FALSE(m_tree.Exists("src/caf\xE9.txt"));
+    EXPECT_FALSE(m_tree.Exists("src/dir\xFF"));
+}
+
+TEST_F(QvResultFileOpsTest, WithoutADelegateNothingIsSentAndTheWorkIsDone) {
+    m_tree.AddFile("src/a.txt");
+    qvtest::FillRows(m_rows, {P("src/a.txt")});
+    qv::result::DeleteResults(QvResultRun{m_rows, nullptr, nullptr});
+    EXPECT_FALSE(m_tree.Exists("src/a.txt"));
+}
+
+}  // namespace

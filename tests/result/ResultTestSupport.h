@@ -1,0 +1,110 @@
+// Shared pieces of the result tests: rows made from paths, a delegate that records every event,
+// and a program registered for an extension through the XDG files of a temporary tree.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/QvStringArray.h"
+#include "foundation/QvUtf.h"
+#include "result/IQvResultSubWndDelegate.h"
+#include "result/QvResultListDocument.h"
+#include "result/QvResultRowList.h"
+#include "support/ScopedEnv.h"
+#include "support/TempTree.h"
+
+namespace qvtest {
+
+inline QvString Qv(const std::string& utf8) {
+    return QvString(utf8.c_str(), static_cast<int>(utf8.size()));
+}
+
+inline std::string Utf8(std::u16string_view text) {
+    return qv::Utf16ToUtf8(text);
+}
+
+// The rows the window would show for these result lists: files first, then folders.
+inline void FillRows(QvResultRowList& rows, const std::vector<std::string>& files,
+                     const std::vector<std::string>& folders = {}) {
+    QvStringArray fileList;
+    QvStringArray folderList;
+    for (const std::string& path : files)
+        fileList.Add(Qv(path));
+    for (const std::string& path : folders)
+        folderList.Add(Qv(path));
+    QvResultListDocument document;
+    document.ReadUpdateForm(QvResultListDocument::WriteUpdateForm(fileList, folderList));
+    rows.Fill(document);
+}
+
+struct ResultEvent {
+    std::string name;
+    std::string param1;
+    bool bHasParam2 = false;
+    std::string param2;
+    bool operator==(const ResultEvent&) const = default;
+};
+
+inline void PrintTo(const ResultEvent& event, std::ostream* os) {
+    *os << "{" << event.name << ", \"" << event.param1 << "\", "
+        << (event.bHasParam2 ? "\"" + event.param2 + "\"" : std::string("null")) << "}";
+}
+
+inline ResultEvent Progress(const std::string& param1, const std::string& param2) {
+    return {"MSG", param1, true, param2};
+}
+inline ResultEvent Completion(const std::string& param1) {
+    return {"MSG", param1, false, {}};
+}
+
+class RecordingResultDelegate final : public IQvResultSubWndDelegate {
+public:
+    void onNotifyEvent(const char16_t* szEventName, const char16_t* szParam1,
+                       const char16_t* szParam2) override {
+        ResultEvent event;
+        event.name = Utf8(szEventName != nullptr ? szEventName : u"");
+        event.param1 = Utf8(szParam1 != nullptr ? szParam1 : u"");
+        event.bHasParam2 = szParam2 != nullptr;
+        event.param2 = Utf8(szParam2 != nullptr ? szParam2 : u"");
+        events.push_back(event);
+        if (onEvent)
+            onEvent(event);
+    }
+    void onEnableMainWindow(bool bEnable) override { enables.push_back(bEnable); }
+
+    std::vector<ResultEvent> events;
+    std::vector<bool> enables;
+    std::function<void(const ResultEvent&)> onEvent;
+};
+
+// Points the XDG lookup at tree: files ending in extension (".txt") have mimeType, whose
+// default application runs program (made executable).
+inline void RegisterProgram(TempTree& tree, ScopedEnv& env, const std::string& extension,
+                            const std::string& mimeType, const std::string& program) {
+    tree.AddFile("xdg/data/mime/globs2", "50:" + mimeType + ":*" + extension + "\n");
+    tree.AddFile("xdg/config/mimeapps.list",
+                 "[Default Applications]\n" + mimeType + "=qvtest-open.desktop\n");
+    tree.AddFile("xdg/data/applications/qvtest-open.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Open\nExec=\"" + program + "\" %f\n");
+    ::chmod(program.c_str(), 0755);
+    env.Set("XDG_DATA_HOME", tree.Path("xdg/data"));
+    env.Set("XDG_DATA_DIRS", tree.Path("xdg/none"));
+    env.Set("XDG_CONFIG_HOME", tree.Path("xdg/config"));
+    env.Set("XDG_CONFIG_DIRS", tree.Path("xdg/none"));
+    env.Clear("XDG_CURRENT_DESKTOP");
+}
+
+// No program registered for anything.
+inline void RegisterNothing(TempTree& tree, ScopedEnv& env) {
+    tree.AddFolder("xdg/empty");
+    env.Set("XDG_DATA_HOME", tree.Path("xdg/empty"));
+    env.Set("XDG_DATA_DIRS", tree.Path("xdg/empty"));
+    env.Set("XDG_CONFIG_HOME", tree.Path("xdg/empty"));
+    env.Set("XDG_CONFIG_DIRS", tree.Path("xdg/empty"));
+    env.Clear("XDG_CURRENT_DESKTOP");
+}
+
+}  // namespace qvtest
