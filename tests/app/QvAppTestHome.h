@@ -16,9 +16,10 @@ namespace qvtest {
 
 class QvAppTestHome final : public testing::Environment {
 public:
+    // Removed with everything in it when the test program ends.
     static QvAppTestHome& Get() {
-        static QvAppTestHome* const s_pHome = new QvAppTestHome();
-        return *s_pHome;
+        static QvAppTestHome s_home;
+        return s_home;
     }
 
     // The environment variable is set at construction, which runs before main's tests.
