@@ -23,7 +23,8 @@ public:
     // The download has been submitted: show the progress bar at 0 of 0 to 100.
     virtual void onDownloadStarted() = 0;
     virtual void onDownloadProgress(int nPercent) = 0;
-    // The installer has been started; the application is to close.
+    // The installer has run through the elevation program and ended cleanly; the
+    // application is to close.
     virtual void onCloseApplication() = 0;
     // Each diagnostic line, as it went to the log manager.
     virtual void onLog(const QvString& strLine) = 0;

@@ -11,8 +11,10 @@
 #include "http/QvUpdateFileName.h"
 #include "http/QvUpdateSignature.h"
 #include "jsonstore/QvJsonText.h"
+#include "platform/EntryStatus.h"
 #include "platform/FileMode.h"
 #include "platform/FileReplace.h"
+#include "platform/FolderOps.h"
 #include "platform/ProcessSpawn.h"
 
 namespace {
@@ -269,8 +271,15 @@ void QvUpdateChain::OnSetupFileDownload(int nProgress, const Json::Value& reqInf
         return;
     }
     const QvString strPath = m_dirs.GetModuleSubPath(QvString(u"temp"), strFileName, true);
-    if (!qv::platform::WriteFileReplacing(qv::ToNativePath(strPath).c_str(),
-                                          file.substr(0, nContentLen)))
+    const std::string strNative = qv::ToNativePath(strPath);
+    // The writer would follow a link left under that name, out of "temp": whatever stands
+    // there that is not a plain file of ours goes first.
+    if (qv::platform::EntryExists(strNative.c_str()) &&
+        !qv::platform::IsRegularEntry(strNative.c_str()) &&
+        !qv::platform::RemoveFile(strNative.c_str())) {
+        return;
+    }
+    if (!qv::platform::WriteFileReplacing(strNative.c_str(), file.substr(0, nContentLen)))
         return;
     if (!RunAsAdmin(strPath)) {
         ReportExecutionFailed();
@@ -285,8 +294,14 @@ bool QvUpdateChain::RunAsAdmin(const QvString& strPath) {
     const std::string strNative = qv::ToNativePath(strPath);
     if (!qv::platform::AddExecuteBits(strNative.c_str()))
         return false;
-    return qv::platform::SpawnDetached(
-               {m_settings.strElevationProgram.ToUtf8String(), strNative}) == 0;
+    // The elevation program ends with the installer's status, or with its own when the user
+    // refuses (126, 127): only a clean end counts as started. The wait is on this worker.
+    int pid = 0;
+    if (qv::platform::SpawnProcess({m_settings.strElevationProgram.ToUtf8String(), strNative},
+                                   pid) != 0) {
+        return false;
+    }
+    return qv::platform::WaitForProcess(pid) == 0;
 }
 
 void QvUpdateChain::ReportExecutionFailed() {

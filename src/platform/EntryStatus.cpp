@@ -9,6 +9,11 @@ bool EntryExists(const char* path) {
     return path != nullptr && path[0] != '\0' && ::lstat(path, &st) == 0;
 }
 
+bool IsRegularEntry(const char* path) {
+    struct stat st {};
+    return path != nullptr && path[0] != '\0' && ::lstat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool GetEntryIdentity(const char* path, FileIdentity& identity) {
     struct stat st {};
     if (path == nullptr || path[0] == '\0' || ::lstat(path, &st) != 0)

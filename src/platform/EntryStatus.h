@@ -8,6 +8,9 @@ namespace qv::platform {
 // True when the path names anything, a dangling link included.
 bool EntryExists(const char* path);
 
+// True when the path names a regular file itself, not a link to one.
+bool IsRegularEntry(const char* path);
+
 // Device and inode of the entry itself (a link's own); false when it cannot be looked at.
 bool GetEntryIdentity(const char* path, FileIdentity& identity);
 

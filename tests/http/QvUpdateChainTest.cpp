@@ -187,15 +187,45 @@ TEST(QvUpdateChainTest, AFileThatFailsItsCheckStartsNothingAndLeavesNothing) {
     }
 }
 
-TEST(QvUpdateChainTest, AnInstallerThatCannotBeStartedStaysOpenWithTheMessage) {
+TEST(QvUpdateChainTest, AnInstallerThatIsNotRunStaysOpenWithTheMessage) {
+    struct Case {
+        const char* szWhat;
+        const char16_t* szElevation;
+    } cases[] = {
+        {"no elevation program", u"/nonexistent/pkexec"},
+        // pkexec ends with 126 when the user dismisses it, and with the installer's status.
+        {"elevation refused or the installer failed", u"false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        UpdateScenario scenario;
+        scenario.Publish("Setup.bin", scenario.Sign(kInstaller));
+        ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
+        scenario.settings.strElevationProgram = QvString(c.szElevation);
+        scenario.delegate.answers = {true};
+        scenario.Click();
+        EXPECT_EQ(OnlyMessage(scenario), std::string("exclamation-yes-no:") + kExecutionFailed);
+        EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Close).empty());
+        EXPECT_EQ(scenario.delegate.CountLog("Execute Success!!"), 0u);
+    }
+}
+
+TEST(QvUpdateChainTest, ALinkLeftInTempIsReplacedNotWrittenThrough) {
     UpdateScenario scenario;
     scenario.Publish("Setup.bin", scenario.Sign(kInstaller));
     ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
-    scenario.settings.strElevationProgram = QvString(u"/nonexistent/pkexec");
+    scenario.tree.AddFile("outside.txt", "keep");
+    scenario.tree.AddFolder("home/temp");
+    scenario.tree.AddLink("home/temp/Setup.bin", scenario.tree.Path("outside.txt"));
     scenario.delegate.answers = {true};
     scenario.Click();
-    EXPECT_EQ(OnlyMessage(scenario), std::string("exclamation-yes-no:") + kExecutionFailed);
-    EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Close).empty());
+    std::vector<std::string> words;
+    ASSERT_TRUE(scenario.reader.ReadWords(words));
+    EXPECT_EQ(words, std::vector<std::string>{scenario.TempPath("Setup.bin")});
+    EXPECT_EQ(scenario.tree.Read("outside.txt"), "keep");
+    EXPECT_FALSE(IsExecutable(scenario.tree.Path("outside.txt")));
+    EXPECT_EQ(scenario.tree.Read("home/temp/Setup.bin"), kInstaller);
+    EXPECT_EQ(scenario.delegate.EventsOf(Kind::Close).size(), 1u);
 }
 
 TEST(QvUpdateChainTest, AnUnreachableServerShowsTheCodeOfTheThirdFailedAttempt) {

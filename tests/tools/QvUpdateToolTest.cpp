@@ -86,7 +86,7 @@ TEST_F(QvUpdateToolTest, InstallWithYesStartsTheCheckedInstaller) {
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
     EXPECT_EQ(result.strOut, std::string(kQuestion) +
                                  " yes\nDownloading the installer.\n"
-                                 "The installer has been started.\n");
+                                 "The installer has finished.\n");
     std::vector<std::string> words;
     ASSERT_TRUE(m_reader.ReadWords(words));
     EXPECT_EQ(words, std::vector<std::string>{m_tree.Path("home/temp/Setup.bin")});

@@ -1,8 +1,12 @@
 #include <unistd.h>
 
+#include <csignal>
+
 #include "tools/update-server/QvUpdateServerMain.h"
 
 int main(int argc, char** argv) {
+    // A closed output then fails the write, which the tool reports, instead of killing it.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     return qv::tools::RunUpdateServer(args, STDOUT_FILENO, STDERR_FILENO);
 }

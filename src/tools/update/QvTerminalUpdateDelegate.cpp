@@ -87,7 +87,7 @@ void QvTerminalUpdateDelegate::onDownloadStarted() {
 }
 
 void QvTerminalUpdateDelegate::onCloseApplication() {
-    Write(m_outFd, "The installer has been started.\n");
+    Write(m_outFd, "The installer has finished.\n");
     Record(QvUpdateOutcome::Installed);
 }
 
