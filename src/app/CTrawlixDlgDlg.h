@@ -157,8 +157,10 @@ private:
     void UpdateResultWindow();
     // The focus goes back to the dialog once the result window shows.
     void ReturnFocus();
-    // Writes the latest texts of the result window's events, if not shown yet.
+    // Writes the latest texts of the result window's events, if not shown yet: now, or once a
+    // frame has passed since the last were shown.
     void ShowNotifyTexts();
+    void ShowNotifyTextsOnFrame();
 
     CQvJSONFileMng m_jsonEnv;
     bool m_bSearching = false;

@@ -1,5 +1,8 @@
 // The main dialog's side of the result window: the "Result" button, docking below the frame,
 // the window's part in a search run, and the texts its operations report.
+#include <QTimer>
+#include <chrono>
+
 #include "app/CTrawlixDlgDlg.h"
 #include "app/QvStatusMarkup.h"
 #include "foundation/CQvLogMng.h"
@@ -88,26 +91,37 @@ void CTrawlixDlgDlg::onNotifyEvent(const char16_t* szEventName, const char16_t* 
         m_strNotify2.assign(szParam2);
         m_bNotify2Due = true;
     }
-    // A text alone ends an operation and shows at once. The rows' progress shows once a frame;
-    // a row that comes sooner shows when the loop next lets events through, so the last counts
-    // always show.
-    const std::int64_t nNow = qv::platform::SteadyMilliseconds();
-    if (szParam2 == nullptr || nNow - m_nNotifyShownAt >= IQvUiHost::kFrameMilliseconds) {
+    // A text alone ends an operation and shows at once; the rows' progress once a frame.
+    if (szParam2 == nullptr) {
         ShowNotifyTexts();
-    } else if (!m_bNotifyPosted) {
-        m_bNotifyPosted = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_bNotifyPosted = false;
-                ShowNotifyTexts();
-            },
-            Qt::QueuedConnection);
+    } else {
+        ShowNotifyTextsOnFrame();
     }
     CQvWinUtilFunc::GetInstance()->PumpFrame();
 }
 
+void CTrawlixDlgDlg::ShowNotifyTextsOnFrame() {
+    if (!m_bNotify1Due && !m_bNotify2Due)
+        return;
+    const std::int64_t nSinceShown = qv::platform::SteadyMilliseconds() - m_nNotifyShownAt;
+    if (nSinceShown >= IQvUiHost::kFrameMilliseconds) {
+        ShowNotifyTexts();
+        return;
+    }
+    // Texts that come sooner show when the frame is over, so the last counts always show.
+    if (m_bNotifyPosted)
+        return;
+    m_bNotifyPosted = true;
+    QTimer::singleShot(std::chrono::milliseconds(IQvUiHost::kFrameMilliseconds - nSinceShown),
+                       Qt::PreciseTimer, this, [this] {
+                           m_bNotifyPosted = false;
+                           ShowNotifyTextsOnFrame();
+                       });
+}
+
 void CTrawlixDlgDlg::ShowNotifyTexts() {
+    if (!m_bNotify1Due && !m_bNotify2Due)
+        return;
     if (m_bNotify1Due) {
         m_bNotify1Due = false;
         SetStatus(kLineNotify1, QvString(std::u16string_view(m_strNotify1)), false,
