@@ -322,10 +322,12 @@ TEST_F(CTrawlixDlgResultTest, ACloseDuringADeleteWaitsForItsEnd) {
         bool bStillOpen = false;
         bool bHeld = false;
     } seen;
-    // Runs in the first dispatch inside the delete: the close box, then a termination request.
+    // Runs in the first dispatch inside the delete: a new search, the close box, then a
+    // termination request.
     QTimer::singleShot(0, [&] {
         seen.bRan = true;
         seen.bOperationRunning = window.IsOperationRunning();
+        QTest::mouseClick(m_dialog.Controls().pSearchStart, Qt::LeftButton);
         m_dialog.close();
         m_dialog.RequestClose();
         seen.bStillOpen = m_dialog.isVisible();
@@ -338,6 +340,8 @@ TEST_F(CTrawlixDlgResultTest, ACloseDuringADeleteWaitsForItsEnd) {
     EXPECT_TRUE(seen.bStillOpen);
     EXPECT_TRUE(seen.bHeld);
     EXPECT_EQ(m_tree.List(), (std::vector<std::string>{"notes.md", "sub/"})) << "every row done";
+    EXPECT_EQ(m_dialog.FileResults().GetCount(), 3) << "no search ran meanwhile";
+    EXPECT_EQ(m_boxes.ShownBoxes().size(), 2u);
     EXPECT_EQ(qvtest::StatusText(m_dialog, kLineNotify1), "Result Delete Complete! ");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_dialog.isVisible(); }, kWaitMs));
     EXPECT_NE(g_home.ReadUserEnv().find("applastpos"), std::string::npos);
