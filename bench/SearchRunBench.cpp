@@ -1,5 +1,6 @@
 // Times the main dialog's search run, from the "Search Start" click to the end of the run with
-// the history question answered No, against qvtrawlix-find on the same warm tree.
+// the history question answered No, against qvtrawlix-find on the same warm tree: first without
+// the result window, then with it open (the run then refills it).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -83,6 +84,29 @@ double TimeFind(const std::string& program, const std::string& root) {
     return Milliseconds(start);
 }
 
+struct Medians {
+    double runMs = 0;
+    double findMs = 0;
+    double Ratio() const { return runMs / findMs; }
+};
+
+// Rounds of a run, each followed by qvtrawlix-find; false when the command failed.
+bool TimeRounds(QPushButton* pSearchStart, const std::string& find, const std::string& root,
+                int rounds, Medians& medians) {
+    std::vector<double> runMs, findMs;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        pSearchStart->click();
+        runMs.push_back(Milliseconds(start));
+        const double f = TimeFind(find, root);
+        if (f < 0)
+            return false;
+        findMs.push_back(f);
+    }
+    medians = {Median(runMs), Median(findMs)};
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,25 +149,25 @@ int main(int argc, char** argv) {
     const std::string find = QV_FIND_PROGRAM;
     c.pSearchStart->click();
     TimeFind(find, root);
-    std::vector<double> runMs, findMs;
-    for (int r = 0; r < rounds; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        c.pSearchStart->click();
-        runMs.push_back(Milliseconds(start));
-        const double f = TimeFind(find, root);
-        if (f < 0) {
-            std::fprintf(stderr, "qvtrawlix-find failed\n");
-            return 1;
-        }
-        findMs.push_back(f);
+    Medians alone, withWindow;
+    bool bTimed = TimeRounds(c.pSearchStart, find, root, rounds, alone);
+    c.pResult->click();
+    QCoreApplication::processEvents();
+    c.pSearchStart->click();
+    bTimed = bTimed && TimeRounds(c.pSearchStart, find, root, rounds, withWindow);
+    if (!bTimed) {
+        std::fprintf(stderr, "qvtrawlix-find failed\n");
+        return 1;
     }
-    const double ratio = Median(runMs) / Median(findMs);
+    const double ratio = alone.Ratio();
     std::printf(
         "tree: %s, %zu entries, %d hits, %d rounds, medians\n"
         "search run %.1f ms  qvtrawlix-find %.1f ms  ratio %.2f (goal at most %.1f): %s\n"
+        "with the result window open: search run %.1f ms  qvtrawlix-find %.1f ms  ratio %.2f\n"
         "history questions answered No: %d\n",
-        root.c_str(), made, dialog.FileResults().GetCount(), rounds, Median(runMs), Median(findMs),
-        ratio, kGoal, ratio <= kGoal ? "met" : "MISSED", answers.nAsked);
+        root.c_str(), made, dialog.FileResults().GetCount(), rounds, alone.runMs, alone.findMs,
+        ratio, kGoal, ratio <= kGoal ? "met" : "MISSED", withWindow.runMs, withWindow.findMs,
+        withWindow.Ratio(), answers.nAsked);
     QvMessageBox::GetInstance()->SetService(nullptr);
     dialog.hide();
     const std::string cleanup = std::string("rm -rf '") + home + "'";

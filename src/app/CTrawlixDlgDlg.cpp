@@ -1,5 +1,6 @@
 #include "app/CTrawlixDlgDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <utility>
 
 #include "app/QvFilterListModel.h"
 #include "app/QvImageButtonStyle.h"
@@ -176,26 +178,6 @@ void CTrawlixDlgDlg::EnableSearchControls(bool bEnable) {
     m_c.pResult->setEnabled(false);
 }
 
-void CTrawlixDlgDlg::onNotifyEvent(const char16_t* szEventName, const char16_t* szParam1,
-                                   const char16_t* szParam2) {
-    CQvLogMng::GetInstance()->Trace(u"onNotifyEvent:[szEventName:%s, szParam1:%s, szParam2:%s]",
-                                    szEventName, szParam1, szParam2);
-    SetStatus(kIdStatusFirst + 3, QvString(szParam1 != nullptr ? szParam1 : u""), false,
-              qv::kStatusProgress);
-    if (szParam2 != nullptr)
-        SetStatus(kIdStatusFirst + 4, QvString(szParam2), false, qv::kStatusSecondLine);
-    CQvWinUtilFunc::GetInstance()->PumpMessages();
-}
-
-void CTrawlixDlgDlg::onEnableMainWindow(bool bEnable) {
-    m_pControls->setEnabled(bEnable);
-    if (bEnable) {
-        EndBusy();
-    } else {
-        BeginBusy();
-    }
-}
-
 QvMsgAnswer CTrawlixDlgDlg::ShowBox(const QString& strText, QvMsgButtons eButtons) {
     // With no icon asked for, an OK box warns and a Yes/No box asks.
     return ShowBox(strText, QString(), eButtons,
@@ -225,9 +207,40 @@ void CTrawlixDlgDlg::RequestClose() {
         return;
     if (m_bSearching)
         m_stopSignal.Set();
+    WatchForeignModal();
     if (!m_heldClose.RequestClose())
         return;
     CloseSequence();
+}
+
+void CTrawlixDlgDlg::WatchForeignModal() {
+    QWidget* pModal = QApplication::activeModalWidget();
+    if (pModal == nullptr || pModal == this || m_pWatchedModal != nullptr)
+        return;
+    m_pWatchedModal = pModal;
+    pModal->installEventFilter(this);
+    // Gone without hiding: its filters go with it.
+    connect(pModal, &QObject::destroyed, this, [this] {
+        m_pWatchedModal = nullptr;
+        EndBusy();
+    });
+    BeginBusy();
+}
+
+void CTrawlixDlgDlg::EndModalWatch() {
+    QObject* const pModal = std::exchange(m_pWatchedModal, nullptr);
+    if (pModal == nullptr)
+        return;
+    pModal->removeEventFilter(this);
+    disconnect(pModal, &QObject::destroyed, this, nullptr);
+    // A close held meanwhile runs next and looks again: a modal window under this one holds it.
+    EndBusy();
+}
+
+bool CTrawlixDlgDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched == m_pWatchedModal && pEvent->type() == QEvent::Hide && !pEvent->spontaneous())
+        EndModalWatch();
+    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 void CTrawlixDlgDlg::CloseSequence() {
@@ -268,13 +281,3 @@ void CTrawlixDlgDlg::moveEvent(QMoveEvent* pEvent) {
     QDialog::moveEvent(pEvent);
     DockResultWindow(WindowRect());
 }
-
-void CTrawlixDlgDlg::DockResultWindow(const QRect& frame) {
-    static_cast<void>(frame);
-}
-
-void CTrawlixDlgDlg::BeginResultWindowBusy() {}
-
-void CTrawlixDlgDlg::UpdateResultWindow() {}
-
-void CTrawlixDlgDlg::OnResultButton() {}

@@ -5,7 +5,9 @@
 #include <QFont>
 #include <QIcon>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/QvHeldClose.h"
 #include "app/QvHistoryFlags.h"
@@ -20,6 +22,7 @@
 #include "result/IQvResultSubWndDelegate.h"
 #include "search/IQvFileMngEventDelegate.h"
 
+class CQvResultSubWnd;
 class QvFilterListModel;
 class QvUpdateChain;
 
@@ -81,6 +84,8 @@ public:
     CQvJSONFileMng& Env() { return m_jsonEnv; }
     bool IsSearching() const { return m_bSearching; }
     bool IsCloseHeld() const { return m_heldClose.IsCloseHeld(); }
+    // Null until "Result" is first pressed.
+    CQvResultSubWnd* ResultWindow() const { return m_pResultWnd; }
     // True when no reply of a version check is still to come.
     bool IsUpdateIdle() const;
 
@@ -107,6 +112,7 @@ protected:
     void reject() override;
     void accept() override {}
     void moveEvent(QMoveEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void ConnectControls();
@@ -140,11 +146,21 @@ private:
                         QvMsgIcon eIcon);
     void BeginBusy() { m_heldClose.BeginBusy(); }
     void EndBusy();
+    // A modal window the dialog did not open itself (a question or dialog of the result
+    // window) holds a close until it hides or goes.
+    void WatchForeignModal();
+    void EndModalWatch();
 
     // The result window docks below the frame, takes part in a run and shows its results.
     void DockResultWindow(const QRect& frame);
     void BeginResultWindowBusy();
     void UpdateResultWindow();
+    // The focus goes back to the dialog once the result window shows.
+    void ReturnFocus();
+    // Writes the latest texts of the result window's events, if not shown yet: now, or once a
+    // frame has passed since the last were shown.
+    void ShowNotifyTexts();
+    void ShowNotifyTextsOnFrame();
 
     CQvJSONFileMng m_jsonEnv;
     bool m_bSearching = false;
@@ -166,6 +182,17 @@ private:
     int m_nCountFile = 0;
     int m_nCountDirectory = 0;
     bool m_bCountPosted = false;
+
+    CQvResultSubWnd* m_pResultWnd = nullptr;
+    // The latest texts of the result window's events: an operation sends one per row, the
+    // status lines show them at most once per display frame.
+    std::u16string m_strNotify1;
+    std::u16string m_strNotify2;
+    bool m_bNotify1Due = false;
+    bool m_bNotify2Due = false;
+    bool m_bNotifyPosted = false;
+    std::int64_t m_nNotifyShownAt = 0;
+    QObject* m_pWatchedModal = nullptr;
 
     // Null when the update settings could not be read; the reason is then kept.
     std::unique_ptr<QvUpdateChain> m_pUpdateChain;

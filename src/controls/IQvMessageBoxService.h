@@ -15,6 +15,9 @@ struct QvMessageBoxRequest {
     QvMsgButtons eButtons = QvMsgButtons::Ok;
     QvMsgIcon eIcon = QvMsgIcon::None;
     QWidget* pOwner = nullptr;
+    // A Yes/No box whose answer cannot be undone (a permanent delete) defaults to No, so
+    // that Enter does not say Yes.
+    bool bDefaultNo = false;
 };
 
 // Show is always called on the UI thread and returns the user's answer.

@@ -36,7 +36,11 @@ public:
         QMessageBox box(ToQtIcon(request.eIcon), request.strCaption, request.strText,
                         bYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                         request.pOwner);
-        box.setDefaultButton(bYesNo ? QMessageBox::Yes : QMessageBox::Ok);
+        if (!bYesNo) {
+            box.setDefaultButton(QMessageBox::Ok);
+        } else {
+            box.setDefaultButton(request.bDefaultNo ? QMessageBox::No : QMessageBox::Yes);
+        }
         const int nResult = box.exec();
         if (!bYesNo)
             return QvMsgAnswer::Ok;
@@ -58,7 +62,10 @@ IQvMessageBoxService& QvMessageBox::DefaultService() {
 
 QvMsgAnswer QvMessageBox::Show(const QString& strText, const QString& strCaption,
                                QvMsgButtons eButtons, QvMsgIcon eIcon, QWidget* pOwner) {
-    QvMessageBoxRequest request{strText, strCaption, eButtons, eIcon, pOwner};
+    return Show(QvMessageBoxRequest{strText, strCaption, eButtons, eIcon, pOwner, false});
+}
+
+QvMsgAnswer QvMessageBox::Show(QvMessageBoxRequest request) {
     if (request.strCaption.isEmpty())
         request.strCaption = QCoreApplication::applicationName();
 
@@ -67,7 +74,7 @@ QvMsgAnswer QvMessageBox::Show(const QString& strText, const QString& strCaption
         return ShowHere(request);
 
     // The answer stays the fallback when the UI thread drops the call instead of running it.
-    QvMsgAnswer eAnswer = FallbackAnswer(eButtons);
+    QvMsgAnswer eAnswer = FallbackAnswer(request.eButtons);
     QMetaObject::invokeMethod(
         pApp, [this, &request, &eAnswer] { eAnswer = ShowHere(request); },
         Qt::BlockingQueuedConnection);

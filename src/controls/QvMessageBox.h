@@ -21,6 +21,8 @@ public:
     QvMsgAnswer Show(const QString& strText, const QString& strCaption = {},
                      QvMsgButtons eButtons = QvMsgButtons::Ok, QvMsgIcon eIcon = QvMsgIcon::None,
                      QWidget* pOwner = nullptr);
+    // The same for a request spelled out in full (its default button, for one).
+    QvMsgAnswer Show(QvMessageBoxRequest request);
 
     // Not owned; null restores the QMessageBox service. Tests put a scripted one here.
     void SetService(IQvMessageBoxService* pService) { m_pService.store(pService); }

@@ -113,9 +113,13 @@ void CQvResultSubWnd::OnDelete() {
     if (nCount > 0) {
         QvString strQuestion;
         strQuestion.Format(u"Delete the %d listed files and folders permanently?", nCount);
-        if (QvMessageBox::GetInstance()->Show(qv::ui::ToQString(strQuestion), {},
-                                              QvMsgButtons::YesNo, QvMsgIcon::Exclamation,
-                                              this) != QvMsgAnswer::Yes) {
+        const QvMessageBoxRequest question{.strText = qv::ui::ToQString(strQuestion),
+                                           .strCaption = {},
+                                           .eButtons = QvMsgButtons::YesNo,
+                                           .eIcon = QvMsgIcon::Exclamation,
+                                           .pOwner = this,
+                                           .bDefaultNo = true};
+        if (QvMessageBox::GetInstance()->Show(question) != QvMsgAnswer::Yes) {
             return;
         }
     }

@@ -14,6 +14,7 @@
 
 #include "app/CTrawlixDlgDlg.h"
 #include "app/QvAppTestHome.h"
+#include "app/QvDialogDriver.h"
 #include "app/QvDialogProbe.h"
 #include "app/QvElidedLabel.h"
 #include "app/QvTerminationWatcher.h"
@@ -45,16 +46,7 @@ protected:
     // New Search, the rows typed and added, the folder chosen through the chooser.
     void PrepareSearch(CTrawlixDlgDlg& dialog, const std::string& folder,
                        std::initializer_list<std::pair<const char*, int>> rows) {
-        const TrawlixDlgControls& c = dialog.Controls();
-        QTest::mouseClick(c.pNewSearch, Qt::LeftButton);
-        for (const auto& [szText, nType] : rows) {
-            c.pFilterText->clear();
-            QTest::keyClicks(c.pFilterText, QString::fromUtf8(szText));
-            c.pFilterType->setCurrentIndex(nType);
-            QTest::mouseClick(c.pAdd, Qt::LeftButton);
-        }
-        m_host.Script(qv::FromNativePath(folder));
-        QTest::mouseClick(c.pBrowse, Qt::LeftButton);
+        qvtest::PrepareSearch(dialog, m_host, folder, rows);
     }
 
     qvtest::QvScriptedUiHost m_host;
@@ -222,6 +214,14 @@ TEST_F(CTrawlixDlgSearchRunTest, ASecondStartRestoresThePlaceAndTheStoredSearch)
         EXPECT_EQ(qvtest::StatusText(dialog, kLineCount), "Find File:1, Folder:1 ");
         ASSERT_EQ(m_boxes.ShownBoxes().size(), 1u);
         strName = dialog.Controls().pHistory->currentText().toStdString();
+
+        // The results go on to the result window: files first, then folders.
+        QTest::mouseClick(dialog.Controls().pResult, Qt::LeftButton);
+        ASSERT_NE(dialog.ResultWindow(), nullptr);
+        EXPECT_TRUE(dialog.ResultWindow()->isVisible());
+        EXPECT_EQ(qvtest::ResultRows(*dialog.ResultWindow()),
+                  (std::vector<std::string>{"File|" + m_tree.Path("sub/b.txt"),
+                                            "Folder|" + m_tree.Path("sub/deeper")}));
         QTest::mouseClick(dialog.Controls().pExit, Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
     }

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -117,6 +118,62 @@ TEST(QvMessageBoxTest, DefaultServiceShowsAQMessageBox) {
         EXPECT_EQ(eSeenIcon, c.eQtIcon);
         EXPECT_EQ(nButtons, c.eButtons == QvMsgButtons::YesNo ? 2 : 1);
     }
+}
+
+// A box whose answer cannot be undone can make No its default, so that Enter answers No.
+TEST(QvMessageBoxTest, EnterAnswersTheDefaultButton) {
+    struct Case {
+        QvMsgButtons eButtons;
+        bool bDefaultNo;
+        QMessageBox::StandardButton eDefault;
+        QvMsgAnswer eExpected;
+    };
+    const Case cases[] = {
+        {QvMsgButtons::YesNo, false, QMessageBox::Yes, QvMsgAnswer::Yes},
+        {QvMsgButtons::YesNo, true, QMessageBox::No, QvMsgAnswer::No},
+        {QvMsgButtons::Ok, true, QMessageBox::Ok, QvMsgAnswer::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bDefaultNo);
+        QMessageBox::StandardButton eSeenDefault = QMessageBox::NoButton;
+        int nTries = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (pBox == nullptr) {
+                if (++nTries > kWaitMs / 10)
+                    timer.stop();
+                return;
+            }
+            timer.stop();
+            eSeenDefault = pBox->standardButton(pBox->defaultButton());
+            QTest::keyClick(pBox, Qt::Key_Return);
+        });
+        timer.start();
+        QvMessageBoxRequest request;
+        request.strText = QStringLiteral("Delete the 3 listed files and folders permanently?");
+        request.eButtons = c.eButtons;
+        request.eIcon = QvMsgIcon::Exclamation;
+        request.bDefaultNo = c.bDefaultNo;
+        EXPECT_EQ(QvMessageBox::GetInstance()->Show(request), c.eExpected);
+        EXPECT_EQ(eSeenDefault, c.eDefault);
+    }
+}
+
+TEST(QvMessageBoxTest, TheDefaultButtonReachesTheService) {
+    qvtest::QvScriptedMessageBox script;
+    QvMessageBoxRequest request;
+    request.strText = QStringLiteral("Sure?");
+    request.eButtons = QvMsgButtons::YesNo;
+    request.bDefaultNo = true;
+    EXPECT_EQ(QvMessageBox::GetInstance()->Show(request), QvMsgAnswer::No);
+    QvMessageBox::GetInstance()->Show("Sure?", {}, QvMsgButtons::YesNo);
+    const auto shown = script.ShownBoxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].request.bDefaultNo);
+    EXPECT_EQ(shown[0].request.strCaption, QCoreApplication::applicationName());
+    EXPECT_FALSE(shown[1].request.bDefaultNo) << "Yes stays the default otherwise";
 }
 
 }  // namespace
