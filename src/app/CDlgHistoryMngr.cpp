@@ -297,8 +297,6 @@ void CDlgHistoryMngr::SetDetailsEnabled(bool bEnable) {
 }
 
 void CDlgHistoryMngr::ShowFilters(CQvRichEditWrapper* pLabel, const Json::Value& filters) {
-    // A label takes the keyboard focus while it is written; the user's focus stays put.
-    QWidget* pFocus = focusWidget();
     pLabel->SetMarkupText(QvString(u"<META:>"), 0);
     if (filters.isArray()) {
         for (Json::ArrayIndex k = 0; k < filters.size(); ++k) {
@@ -309,8 +307,6 @@ void CDlgHistoryMngr::ShowFilters(CQvRichEditWrapper* pLabel, const Json::Value&
             pLabel->SetMarkupText(strSegment, -1);
         }
     }
-    if (pFocus != nullptr && pFocus != focusWidget())
-        pFocus->setFocus(Qt::OtherFocusReason);
 }
 
 void CDlgHistoryMngr::OnDelete() {

@@ -57,6 +57,9 @@ void CQvRichEditWrapper::Init(bool bMultiLine, const QString& strFaceName, int n
     if (m_pInner == nullptr) {
         m_nInnerId = m_nCtrlId + 1000;
         m_pInner = new CQvRichEditCtrl(this, this);
+        // A label shows no caret and is never typed into: writing it must not take the
+        // keyboard focus from where the user is typing, as a status line is written often.
+        m_pInner->setFocusPolicy(Qt::NoFocus);
         m_pInner->SetReadOnlyLook(true);
     }
     CQvRichEditCtrl& inner = *m_pInner;
@@ -109,7 +112,6 @@ void CQvRichEditWrapper::SetMarkupText(const QvString& strMarkup, int nPosition)
     format.setFontWeight(markup.bBold ? QFont::Bold : QFont::Normal);
     format.setForeground(markup.fgColor ? ToQColor(*markup.fgColor) : m_textColor);
     format.setBackground(markup.bgColor ? ToQColor(*markup.bgColor) : m_backColor);
-    m_pInner->setFocus(Qt::OtherFocusReason);
     InsertText(qv::ui::ToQString(markup.strText), nPosition, format);
 }
 

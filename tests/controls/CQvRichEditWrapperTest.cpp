@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -214,6 +215,23 @@ TEST(CQvRichEditWrapperShowTest, SingleLineShowsItsBeginning) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(label.Inner()->horizontalScrollBar()->value(), 0);
+}
+
+TEST(CQvRichEditWrapperFocusTest, WritingALabelLeavesTheKeyboardFocusWhereItIs) {
+    QWidget window;
+    auto* pEdit = new QLineEdit(&window);
+    auto* pLabel = new CQvRichEditWrapper(&window);
+    pLabel->setGeometry(0, 30, 200, 20);
+    pLabel->Init(true, QStringLiteral("MS Shell Dlg"), 10, kBack);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    pEdit->setFocus();
+    ASSERT_TRUE(pEdit->hasFocus());
+    pLabel->SetMarkupText(Text(u"Copy [3/9] Process<META:\"bold\":true>"), 0);
+    pLabel->SetMarkupText(Text(u" more<META:>"), -1);
+    EXPECT_TRUE(pEdit->hasFocus());
+    EXPECT_EQ(Plain(*pLabel), "Copy [3/9] Process more");
 }
 
 TEST_F(CQvRichEditWrapperTest, ResizeMovesTheChild) {
