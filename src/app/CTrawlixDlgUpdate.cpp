@@ -51,6 +51,9 @@ void CTrawlixDlgDlg::RegisterUpdateSessions() {
     QvUpdateChain::AddSessions(client, settings);
     m_pUpdateChain = std::make_unique<QvUpdateChain>(client, *CQvDirMng::GetInstance(), settings);
     m_pUpdateChain->SetDelegate(this);
+    // A box opened inside the walk's event pump would halt the walk until it is answered;
+    // the worker waits instead, and the box comes when the run is over.
+    m_updateCalls.HoldCallsWhile([this] { return m_bSearching; });
 }
 
 void CTrawlixDlgDlg::OnCheckLastVersion() {

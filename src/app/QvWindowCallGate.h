@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -27,17 +28,36 @@ public:
     template <typename R>
     std::optional<R> Call(std::function<R()> call);
 
+    // On the window's thread, before workers call: while isHeld answers true, a question
+    // (Call) waits in the gate and is asked once it answers false; posts go through at once.
+    void HoldCallsWhile(std::function<bool()> isHeld) { m_isHeld = std::move(isHeld); }
+
     // On the window's thread: no call reaches the window any more. Returns once no worker
     // is waiting in the gate.
     void Close();
 
 private:
+    static constexpr int kHeldRetryMs = 50;
+
+    // On the window's thread: runs run now, or later once the hold has ended.
+    void RunWhenNotHeld(std::function<void()> run) {
+        if (IsClosed())
+            return;
+        if (m_isHeld && m_isHeld()) {
+            QTimer::singleShot(kHeldRetryMs, m_pWindow,
+                               [this, run = std::move(run)]() mutable { RunWhenNotHeld(run); });
+            return;
+        }
+        run();
+    }
+
     bool IsClosed() {
         std::lock_guard lock(m_mutex);
         return m_bClosed;
     }
 
     QObject* m_pWindow;
+    std::function<bool()> m_isHeld;  // read on the window's thread only
     std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_bClosed = false;
@@ -55,12 +75,12 @@ std::optional<R> QvWindowCallGate::Call(std::function<R()> call) {
     QMetaObject::invokeMethod(
         m_pWindow,
         [this, pResult, call = std::move(call)] {
-            if (IsClosed())
-                return;
-            R result = call();
-            std::lock_guard resultLock(m_mutex);
-            *pResult = std::move(result);
-            m_cv.notify_all();
+            RunWhenNotHeld([this, pResult, call] {
+                R result = call();
+                std::lock_guard resultLock(m_mutex);
+                *pResult = std::move(result);
+                m_cv.notify_all();
+            });
         },
         Qt::QueuedConnection);
     m_cv.wait(lock, [this, &pResult] { return pResult->has_value() || m_bClosed; });

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <latch>
 #include <optional>
 #include <thread>
@@ -57,6 +58,35 @@ TEST(QvWindowCallGateTest, CloseSendsAWaitingWorkerAwayAndNothingRunsAfterIt) {
     EXPECT_EQ(gate.Call<int>([&] { return 3; }), std::nullopt) << "no wait once closed";
     QCoreApplication::processEvents();
     EXPECT_FALSE(bRan);
+}
+
+TEST(QvWindowCallGateTest, AQuestionWaitsWhileTheWindowIsHeldAndPostsDoNot) {
+    QObject window;
+    QvWindowCallGate gate(&window);
+    bool bHeld = true;
+    int nHeldChecks = 0;
+    gate.HoldCallsWhile([&] {
+        ++nHeldChecks;
+        return bHeld;
+    });
+    std::atomic<bool> bAsked{false};
+    bool bPostRan = false;
+    std::optional<int> nResult;
+    std::thread worker([&] {
+        gate.Post([&] { bPostRan = true; });
+        nResult = gate.Call<int>([&] {
+            bAsked = true;
+            return 7;
+        });
+    });
+    // The window keeps dispatching (as a walk's pump does), but the question is not asked.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bPostRan && nHeldChecks >= 3; }, kWaitMs));
+    EXPECT_FALSE(bAsked);
+    bHeld = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bAsked.load(); }, kWaitMs));
+    gate.Close();
+    worker.join();
+    EXPECT_EQ(nResult, 7);
 }
 
 }  // namespace
