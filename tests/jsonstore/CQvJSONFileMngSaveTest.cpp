@@ -15,20 +15,15 @@
 
 #include "jsonstore/CQvJSONFileMng.h"
 #include "support/AsOrdinaryUser.h"
+#include "support/ProcessHome.h"
 #include "support/TempTree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The module folder is read once per process, so all tests share one home and empty it.
 qvtest::TempTree& Home() {
-    static qvtest::TempTree* const s_pHome = [] {
-        auto* pTree = new qvtest::TempTree();
-        ::setenv("QVTRAWLIX_HOME", pTree->Root().c_str(), 1);
-        return pTree;
-    }();
-    return *s_pHome;
+    return qvtest::ProcessHome();
 }
 
 std::string FileEntry(unsigned mode, const std::string& content) {

@@ -9,21 +9,17 @@
 #include <string>
 
 #include "jsonstore/QvJsonText.h"
+#include "support/ProcessHome.h"
 #include "support/TempTree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The module folder is read once per process, so all tests share one home and empty it.
 qvtest::TempTree& Home() {
-    static qvtest::TempTree* const s_pHome = [] {
-        auto* pTree = new qvtest::TempTree();
-        ::setenv("QVTRAWLIX_HOME", pTree->Root().c_str(), 1);
-        ::setenv("QVTRAWLIX_LOG", "1", 1);
-        return pTree;
-    }();
-    return *s_pHome;
+    static const bool s_bLogOn = ::setenv("QVTRAWLIX_LOG", "1", 1) == 0;
+    static_cast<void>(s_bLogOn);
+    return qvtest::ProcessHome();
 }
 
 std::string Compact(const Json::Value& value) {
