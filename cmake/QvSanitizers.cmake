@@ -12,6 +12,9 @@ endif()
 set(qv_sanitizers "")
 if(QV_ASAN)
     list(APPEND qv_sanitizers address)
+    # What stays allocated inside the libraries until exit is not ours to free.
+    set(QV_SANITIZER_TEST_ENV
+        "LSAN_OPTIONS=set:suppressions='${PROJECT_SOURCE_DIR}/cmake/lsan.supp'")
 endif()
 if(QV_UBSAN)
     list(APPEND qv_sanitizers undefined)
