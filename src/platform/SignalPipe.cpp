@@ -30,7 +30,7 @@ int MakePipe() {
     action.sa_handler = &OnTerminationSignal;
     ::sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int nSignal : {SIGTERM, SIGINT}) {
+    for (const int nSignal : {SIGTERM, SIGINT, SIGHUP}) {
         if (::sigaction(nSignal, &action, nullptr) != 0)
             return -1;
     }

@@ -1,4 +1,5 @@
-// Termination requests (SIGTERM, SIGINT) turned into bytes on a pipe that an event loop watches.
+// Termination requests (SIGTERM, SIGINT, SIGHUP when the terminal goes) turned into bytes on a pipe
+// that an event loop watches.
 #pragma once
 
 namespace qv::platform {

@@ -51,32 +51,37 @@ TEST(QvAppProcessTest, ASecondStartExitsAtOnceAndTheFirstComesForward) {
     EXPECT_TRUE(qvtest::QvAppTestHome::Get().ReadUserEnv().empty()) << "no dialog ran";
 }
 
-TEST(QvAppProcessTest, SigtermLeavesTheStoredSearchInEnvJsonAndAStaleMarkerBlocksNothing) {
-    qvtest::QvAppTestHome& home = qvtest::QvAppTestHome::Get();
-    home.WriteUserEnv(R"json({"historysearch":[{"name":"kept","path":"/data","includesub":true,
-        "filterfileext":["txt"]}]})json");
-    const std::string marker = QvSingleInstance::CurrentMarkerPath().toStdString();
-    ASSERT_TRUE(qvtest::MakeStaleSocket(marker));
+TEST(QvAppProcessTest,
+     ATerminationSignalLeavesTheStoredSearchInEnvJsonAndAStaleMarkerBlocksNothing) {
+    // SIGHUP comes when the terminal the program was started from goes away.
+    for (const int nSignal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(nSignal);
+        qvtest::QvAppTestHome& home = qvtest::QvAppTestHome::Get();
+        home.WriteUserEnv(R"json({"historysearch":[{"name":"kept","path":"/data","includesub":true,
+            "filterfileext":["txt"]}]})json");
+        const std::string marker = QvSingleInstance::CurrentMarkerPath().toStdString();
+        ASSERT_TRUE(qvtest::MakeStaleSocket(marker));
 
-    const pid_t program = qvtest::StartProgram(QV_PROGRAM);
-    ASSERT_GT(program, 0);
-    ASSERT_TRUE(qvtest::WaitUntil([&] { return qvtest::SocketAnswers(marker); }, 20s))
-        << "the program did not take the marker";
-    ASSERT_EQ(::kill(program, SIGTERM), 0);
-    EXPECT_EQ(qvtest::WaitForExit(program, 20s), 0);
+        const pid_t program = qvtest::StartProgram(QV_PROGRAM);
+        ASSERT_GT(program, 0);
+        ASSERT_TRUE(qvtest::WaitUntil([&] { return qvtest::SocketAnswers(marker); }, 20s))
+            << "the program did not take the marker";
+        ASSERT_EQ(::kill(program, nSignal), 0);
+        EXPECT_EQ(qvtest::WaitForExit(program, 20s), 0);
 
-    CQvJSONFileMng env;
-    ASSERT_TRUE(env.Load(QvString(u"env.json")));
-    QvString name;
-    EXPECT_TRUE(env.GetStringValue(QvString(u"historysearch[0].name"), 2, name));
-    EXPECT_EQ(name.ToUtf8String(), "kept");
-    QvString ext;
-    EXPECT_TRUE(env.GetStringValue(QvString(u"historysearch[0].filterfileext[0]"), 2, ext));
-    EXPECT_EQ(ext.ToUtf8String(), "txt");
-    int nRight = 0;
-    EXPECT_TRUE(env.GetIntValue(QvString(u"applastpos.right"), 2, nRight));
-    EXPECT_GT(nRight, 0);
-    EXPECT_FALSE(qvtest::SocketAnswers(marker));
+        CQvJSONFileMng env;
+        ASSERT_TRUE(env.Load(QvString(u"env.json")));
+        QvString name;
+        EXPECT_TRUE(env.GetStringValue(QvString(u"historysearch[0].name"), 2, name));
+        EXPECT_EQ(name.ToUtf8String(), "kept");
+        QvString ext;
+        EXPECT_TRUE(env.GetStringValue(QvString(u"historysearch[0].filterfileext[0]"), 2, ext));
+        EXPECT_EQ(ext.ToUtf8String(), "txt");
+        int nRight = 0;
+        EXPECT_TRUE(env.GetIntValue(QvString(u"applastpos.right"), 2, nRight));
+        EXPECT_GT(nRight, 0);
+        EXPECT_FALSE(qvtest::SocketAnswers(marker));
+    }
 }
 
 }  // namespace
