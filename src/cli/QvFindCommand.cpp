@@ -4,9 +4,11 @@
 #include "cli/QvFindArguments.h"
 #include "cli/QvFindErrorReport.h"
 #include "foundation/CQvWinUtilFunc.h"
+#include "jsonstore/CQvJSONFileMng.h"
 #include "platform/SafeWrite.h"
 #include "result/QvResultListDocument.h"
 #include "search/CQvFileMng.h"
+#include "search/QvSearchThreadsSetting.h"
 
 namespace qv {
 namespace {
@@ -36,6 +38,15 @@ void PrintText(const QvFindOptions& options, QvBufferedWriter& out) {
     out.Write('\n');
 }
 
+// -j, else the setting of the program's "env.json".
+int SearchThreads(const QvFindOptions& options) {
+    if (options.nThreads > 0)
+        return options.nThreads;
+    CQvJSONFileMng env;
+    env.Load(QvString(u"env.json"));
+    return ReadSearchThreadsSetting(env);
+}
+
 // The output is complete only once it has reached the descriptor.
 bool FinishOutput(QvBufferedWriter& out, int errFd) {
     if (out.Flush())
@@ -63,6 +74,7 @@ int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd) {
     QvFindErrorReport report(options.path, errFd);
     CQvFileMng engine;
     engine.SetEventDelegate(&report);
+    engine.SetSearchThreads(SearchThreads(options));
     engine.FindFiles(&options.path, &files, &folders, &options.names, &options.exts,
                      &options.folders, options.bIncludeSub);
     PrintResults(options, files, folders, out);

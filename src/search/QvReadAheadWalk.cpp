@@ -1,0 +1,237 @@
+#include "search/QvReadAheadWalk.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "foundation/CQvWinUtilFunc.h"
+#include "foundation/QvPath.h"
+
+namespace qv {
+namespace {
+
+// The pump reads a clock; entries come far faster than frames, so one in so many asks.
+constexpr unsigned kEntriesPerPump = 32;
+// A tree of fewer folders is walked before a thread would be ready.
+constexpr unsigned kFoldersBeforeReaders = 16;
+// Descriptors each listing thread holds at most: the folder it reads and one it opens.
+constexpr std::size_t kDescriptorsPerLister = 2;
+
+constexpr std::chrono::milliseconds kFrame{IQvUiHost::kFrameMilliseconds};
+
+}  // namespace
+
+QvReadAheadWalk::QvReadAheadWalk(const QvStringArray& arrNameFilter,
+                                 const QvStringArray& arrExtFilter,
+                                 const QvStringArray& arrDirFilter, QvStringArray& arrFileResult,
+                                 QvStringArray& arrDirResult, IQvFileMngEventDelegate* pSink,
+                                 unsigned nReaders)
+    : m_matcher(arrNameFilter, arrExtFilter, arrDirFilter),
+      m_report(arrFileResult, arrDirResult, pSink),
+      m_nReaders(nReaders) {}
+
+QvReadAheadWalk::~QvReadAheadWalk() {
+    Finish();
+}
+
+void QvReadAheadWalk::Run(const QvString& strPath, const QvEvent* pStop) {
+    Finish();
+    m_pUtil = CQvWinUtilFunc::GetInstance();
+    m_pStop = pStop;
+    m_nUntilPump = 1;
+    m_walked.Clear();
+    m_nStarted = 0;
+    m_nListedHere = 0;
+    // The root, then the readers and the walk each listing one folder and opening another;
+    // what is left lets folders keep descriptors for their subfolders.
+    const std::size_t nDescriptors = platform::ReadAheadDescriptors();
+    const std::size_t nListers = (nDescriptors - 1) / kDescriptorsPerLister;
+    m_nPlannedReaders =
+        static_cast<unsigned>(std::min<std::size_t>(m_nReaders, nListers > 0 ? nListers - 1 : 0));
+    const std::size_t nKept = m_nKeptOverride.value_or(
+        nDescriptors - 1 - kDescriptorsPerLister * (m_nPlannedReaders + 1));
+    m_pClaims = std::make_unique<QvFolderClaims>();
+    m_pFolders = std::make_unique<QvNodeFolders>(nKept);
+    m_pPool = std::make_unique<QvReaderPool>(m_nPlannedReaders, m_nWindow);
+    m_pContext = std::make_unique<QvListContext>(
+        QvListContext{m_matcher, *m_pClaims, *m_pFolders, *m_pPool});
+    m_pLister = std::make_unique<QvFolderLister>(*m_pContext);
+    if (OpenRoot(strPath))
+        Walk();
+    Finish();
+    m_pUtil->PumpFinal();
+}
+
+bool QvReadAheadWalk::OpenRoot(const QvString& strPath) {
+    m_pRoot = std::make_unique<QvReadNode>();
+    QvReadNode& root = *m_pRoot;
+    root.strName = ToNativePath(strPath);
+    root.strPath.assign(strPath.View());
+    root.bForced = true;
+    platform::FolderHandle folder;
+    if (!folder.Open(root.strName.c_str(), platform::LinkRule::Follow) ||
+        !folder.GetIdentity(root.identity)) {
+        m_report.Error(root.strPath, errno);
+        return false;
+    }
+    m_walked.Insert(root.identity);
+    m_pClaims->Claim(root.identity);
+    if (m_bReadersFromStart)
+        StartReaders();
+    ListHere(root, std::move(folder));
+    m_frames.push_back({&m_pRoot});
+    return true;
+}
+
+void QvReadAheadWalk::Walk() {
+    while (!m_frames.empty()) {
+        Frame& frame = m_frames.back();
+        QvReadNode& node = **frame.pOwner;
+        if (frame.nNext < node.entries.size()) {
+            QvListedEntry& entry = node.entries[frame.nNext++];
+            // Entries that need nothing are only counted, as the walk on one thread passes them.
+            Pass(entry.nOrdinal - frame.nPassed);
+            frame.nPassed = entry.nOrdinal + 1;
+            if (IsStopped())
+                return;
+            Pass(1);
+            VisitEntry(entry);
+            continue;
+        }
+        Pass(node.nEntries - std::min(frame.nPassed, node.nEntries));
+        if (IsStopped())
+            return;
+        if (node.nReadError != 0)
+            m_report.Error(node.strPath, node.nReadError);
+        std::unique_ptr<QvReadNode>* pOwner = frame.pOwner;
+        m_frames.pop_back();
+        Free(*pOwner);
+    }
+}
+
+void QvReadAheadWalk::VisitEntry(QvListedEntry& entry) {
+    if (entry.nHits > 0)
+        m_report.Hits(entry.bFolder, entry.nHits, entry.bListed, std::move(entry.strPath));
+    if (entry.pChild)
+        EnterChild(entry.pChild);
+}
+
+void QvReadAheadWalk::EnterChild(std::unique_ptr<QvReadNode>& pOwner) {
+    QvReadNode& child = *pOwner;
+    platform::FolderHandle folder;
+    if (child.bOnDemand)
+        OpenOnDemand(child, folder);
+    else
+        MakeListed(child);
+    if (child.nOpenError == 0 && !m_walked.Insert(child.identity)) {
+        // Reached before by a path earlier in the walk (links, a mount).
+        Drain(pOwner);
+        return;
+    }
+    if (child.nOpenError == 0 && (child.bOnDemand || child.bUnlisted)) {
+        child.bForced = true;
+        child.bUnlisted = false;
+        ListHere(child, std::move(folder));
+    }
+    if (child.nOpenError != 0) {
+        m_report.Error(child.strPath, child.nOpenError);
+        Free(pOwner);
+        return;
+    }
+    ReleaseSlot(child);
+    m_frames.push_back({&pOwner});
+}
+
+bool QvReadAheadWalk::OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder) {
+    if (m_pFolders->Open(node, folder) && folder.GetIdentity(node.identity))
+        return true;
+    node.nOpenError = errno != 0 ? errno : EIO;
+    folder.Close();
+    return false;
+}
+
+void QvReadAheadWalk::MakeListed(QvReadNode& node) {
+    if (node.state.load(std::memory_order_acquire) == QvNodeState::Listed)
+        return;
+    if (m_pPool->TakeQueued(node)) {
+        ListHere(node, {});
+        return;
+    }
+    // A reader has it; the window stays alive while a slow disk answers.
+    while (!m_pPool->AwaitListed(node, kFrame))
+        m_pUtil->PumpFrame();
+}
+
+void QvReadAheadWalk::ListHere(QvReadNode& node, platform::FolderHandle&& folder) {
+    QvNextFolder next;
+    next.pNode = &node;
+    next.folder = std::move(folder);
+    m_pLister->List(std::move(next), node.nQueue, false);
+    if (++m_nListedHere == kFoldersBeforeReaders)
+        StartReaders();
+}
+
+void QvReadAheadWalk::Drain(std::unique_ptr<QvReadNode>& pOwner) {
+    // Readers may still be below it: each node is done (or taken out) before any is freed.
+    std::vector<QvReadNode*> pending{pOwner.get()};
+    while (!pending.empty()) {
+        QvReadNode& node = *pending.back();
+        pending.pop_back();
+        node.bCancelled.store(true, std::memory_order_relaxed);
+        if (!node.bOnDemand && node.state.load(std::memory_order_acquire) != QvNodeState::Listed) {
+            if (m_pPool->TakeQueued(node)) {
+                m_pLister->Skip(node);
+            } else {
+                while (!m_pPool->AwaitListed(node, kFrame))
+                    m_pUtil->PumpFrame();
+            }
+        }
+        ReleaseSlot(node);
+        for (QvListedEntry& entry : node.entries) {
+            if (entry.pChild)
+                pending.push_back(entry.pChild.get());
+        }
+    }
+    FreeNodeTree(std::move(pOwner));
+}
+
+void QvReadAheadWalk::Free(std::unique_ptr<QvReadNode>& pOwner) {
+    ReleaseSlot(*pOwner);
+    FreeNodeTree(std::move(pOwner));
+}
+
+void QvReadAheadWalk::ReleaseSlot(QvReadNode& node) {
+    if (!node.bHoldsSlot)
+        return;
+    node.bHoldsSlot = false;
+    m_pPool->ReleaseSlot();
+}
+
+void QvReadAheadWalk::StartReaders() {
+    if (m_nStarted == 0 && m_nPlannedReaders > 0)
+        m_nStarted = m_pPool->Start(*m_pContext, m_nPlannedReaders);
+}
+
+void QvReadAheadWalk::Finish() {
+    // The readers end first: nothing of the tree may go while one is still in it.
+    if (m_pPool)
+        m_pPool->Stop();
+    m_frames.clear();
+    if (m_pRoot)
+        FreeNodeTree(std::move(m_pRoot));
+    m_pLister.reset();
+    m_pContext.reset();
+    m_pPool.reset();
+    m_pFolders.reset();
+    m_pClaims.reset();
+}
+
+void QvReadAheadWalk::Pass(std::uint32_t nEntries) {
+    if (nEntries < m_nUntilPump) {
+        m_nUntilPump -= nEntries;
+        return;
+    }
+    m_pUtil->PumpFrame();
+    m_nUntilPump = kEntriesPerPump - (nEntries - m_nUntilPump) % kEntriesPerPump;
+}
+
+}  // namespace qv
