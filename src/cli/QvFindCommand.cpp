@@ -3,6 +3,7 @@
 #include "cli/QvBufferedWriter.h"
 #include "cli/QvFindArguments.h"
 #include "cli/QvFindErrorReport.h"
+#include "cli/QvFindPrinter.h"
 #include "foundation/CQvWinUtilFunc.h"
 #include "jsonstore/CQvJSONFileMng.h"
 #include "platform/SafeWrite.h"
@@ -12,21 +13,6 @@
 
 namespace qv {
 namespace {
-
-void PrintResults(const QvFindOptions& options, const QvStringArray& files,
-                  const QvStringArray& folders, QvBufferedWriter& out) {
-    if (options.bJson) {
-        out.Write(QvResultListDocument::WriteUpdateForm(files, folders));
-        return;
-    }
-    const char end = options.bPrint0 ? '\0' : '\n';
-    for (const QvStringArray* list : {&files, &folders}) {
-        for (const QvString& path : *list) {
-            out.WriteUtf16(path.View());
-            out.Write(end);
-        }
-    }
-}
 
 void PrintText(const QvFindOptions& options, QvBufferedWriter& out) {
     if (options.bHelp) {
@@ -72,12 +58,18 @@ int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd) {
     QvStringArray files;
     QvStringArray folders;
     QvFindErrorReport report(options.path, errFd);
+    // The document needs every path at once; lines can go out as they are found.
+    QvFindPrinter printer(files, options.bPrint0 ? '\0' : '\n', out, report);
     CQvFileMng engine;
-    engine.SetEventDelegate(&report);
+    engine.SetEventDelegate(options.bJson ? static_cast<IQvFileMngEventDelegate*>(&report)
+                                          : &printer);
     engine.SetSearchThreads(SearchThreads(options));
     engine.FindFiles(&options.path, &files, &folders, &options.names, &options.exts,
                      &options.folders, options.bIncludeSub);
-    PrintResults(options, files, folders, out);
+    if (options.bJson)
+        out.Write(QvResultListDocument::WriteUpdateForm(files, folders));
+    else
+        printer.Finish(folders);
     if (!FinishOutput(out, errFd) || report.RootFailed())
         return kExitTrouble;
     return files.GetCount() + folders.GetCount() > 0 ? kExitFound : kExitNothingFound;

@@ -18,7 +18,7 @@ constexpr std::uint32_t kEntriesPerStopCheck = 256;
 
 }  // namespace
 
-QvNextFolder QvFolderLister::List(QvNextFolder&& next, unsigned nQueue, bool bKeepNext) {
+QvNextFolder QvFolderLister::List(QvNextFolder&& next, unsigned nQueue, bool bByReader) {
     QvReadNode& node = *next.pNode;
     platform::FolderHandle folder;
     if (!Open(next, folder) || !folder.GetIdentity(node.identity)) {
@@ -32,7 +32,8 @@ QvNextFolder QvFolderLister::List(QvNextFolder&& next, unsigned nQueue, bool bKe
         return {};
     }
     Read(node, std::move(folder));
-    return HandOut(node, m_reader.Detach(), nQueue, bKeepNext);
+    PlaceChildren(node);
+    return HandOut(node, m_reader.Detach(), nQueue, bByReader);
 }
 
 void QvFolderLister::Skip(QvReadNode& node) {
@@ -118,8 +119,11 @@ void QvFolderLister::AddEntry(QvReadNode& node, const platform::DirEntry& entry,
     listed.bFolder = bFolder;
     listed.bListed = match.bListed;
     // The path keeps the name as the file system gives it, trailing blanks included.
-    if (match.bListed)
-        listed.strPath = QvString(std::u16string_view(m_strPath));
+    if (match.bListed) {
+        listed.nPathAt = static_cast<std::uint32_t>(node.paths.size());
+        listed.nPathUnits = static_cast<std::uint32_t>(m_strPath.size());
+        node.paths.append(m_strPath);
+    }
     if (bEnter)
         MakeChild(node, listed, entry, bLookedUp, target);
 }
@@ -127,7 +131,7 @@ void QvFolderLister::AddEntry(QvReadNode& node, const platform::DirEntry& entry,
 void QvFolderLister::MakeChild(QvReadNode& node, QvListedEntry& listed,
                                const platform::DirEntry& entry, bool bLookedUp,
                                const platform::FileIdentity& target) {
-    auto pChild = std::make_unique<QvReadNode>();
+    QvNodePtr pChild = m_context.nodes.Make(m_nOwner);
     pChild->pParent = &node;
     pChild->strName.assign(entry.name, entry.length);
     pChild->strPath = m_strPath;
@@ -146,7 +150,7 @@ void QvFolderLister::MakeChild(QvReadNode& node, QvListedEntry& listed,
 }
 
 QvNextFolder QvFolderLister::HandOut(QvReadNode& node, platform::FolderHandle&& folder,
-                                     unsigned nQueue, bool bKeepNext) {
+                                     unsigned nQueue, bool bByReader) {
     QvReaderPool& pool = m_context.pool;
     QvNextFolder next;
     if (pool.IsStopping()) {
@@ -155,9 +159,8 @@ QvNextFolder QvFolderLister::HandOut(QvReadNode& node, platform::FolderHandle&& 
     }
     const int nChildren = static_cast<int>(m_children.size());
     std::size_t nFrom = 0;
-    if (bKeepNext && nChildren > 0 && pool.TryTakeSlot()) {
+    if (bByReader && nChildren > 0 && pool.HasRoom()) {
         next.pNode = m_children[0];
-        next.pNode->bHoldsSlot = true;
         nFrom = 1;
     }
     bool bShared = true;
@@ -175,7 +178,9 @@ QvNextFolder QvFolderLister::HandOut(QvReadNode& node, platform::FolderHandle&& 
     folder.Close();
     for (QvReadNode* pChild : m_children)
         pChild->nQueue = nQueue;
-    pool.Push(nQueue, m_children, nFrom);
+    pool.Push(nQueue, m_children, nFrom, bByReader);
+    if (bByReader)
+        pool.AddToWindow(node);
     pool.Published(node);
     return next;
 }

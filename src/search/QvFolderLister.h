@@ -11,6 +11,7 @@
 #include "search/QvEntryMatcher.h"
 #include "search/QvFolderClaims.h"
 #include "search/QvNodeFolders.h"
+#include "search/QvNodeRecycler.h"
 #include "search/QvReadNode.h"
 
 namespace qv {
@@ -22,6 +23,7 @@ struct QvListContext {
     const QvEntryMatcher& matcher;
     QvFolderClaims& claims;
     QvNodeFolders& folders;
+    QvNodeRecycler& nodes;
     QvReaderPool& pool;
 };
 
@@ -35,14 +37,17 @@ struct QvNextFolder {
 
 class QvFolderLister {
 public:
-    explicit QvFolderLister(const QvListContext& context) : m_context(context) {}
+    // nOwner: which of the context's threads this lister runs on.
+    QvFolderLister(const QvListContext& context, unsigned nOwner)
+        : m_context(context), m_nOwner(nOwner) {}
     QvFolderLister(const QvFolderLister&) = delete;
     QvFolderLister& operator=(const QvFolderLister&) = delete;
 
     // Lists the Taken node (opening it unless next carries it) and makes it Listed; its
-    // subfolders go to the queue nQueue, except the first, which comes back to be listed next
-    // when bKeepNext and the read-ahead window has room.
-    QvNextFolder List(QvNextFolder&& next, unsigned nQueue, bool bKeepNext);
+    // subfolders go to the queue nQueue. A reader (bByReader) keeps the first subfolder to list
+    // next while the read-ahead window has room, wakes readers for the rest and counts the
+    // listing in the window; the walk enters what it lists itself at once.
+    QvNextFolder List(QvNextFolder&& next, unsigned nQueue, bool bByReader);
     // Marks a node that will not be entered as done without reading it.
     void Skip(QvReadNode& node);
     // Gives up a node whose listing failed half way (out of memory): nothing of it is kept.
@@ -57,9 +62,10 @@ private:
     void MakeChild(QvReadNode& node, QvListedEntry& listed, const platform::DirEntry& entry,
                    bool bLookedUp, const platform::FileIdentity& target);
     QvNextFolder HandOut(QvReadNode& node, platform::FolderHandle&& folder, unsigned nQueue,
-                         bool bKeepNext);
+                         bool bByReader);
 
     const QvListContext& m_context;
+    unsigned m_nOwner;
     platform::DirReader m_reader;
     QvMatchScratch m_scratch;
     std::u16string m_strName;

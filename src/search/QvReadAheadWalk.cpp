@@ -41,6 +41,14 @@ void QvReadAheadWalk::Run(const QvString& strPath, const QvEvent* pStop) {
     m_walked.Clear();
     m_nStarted = 0;
     m_nListedHere = 0;
+    Prepare();
+    if (OpenRoot(strPath))
+        Walk();
+    Finish();
+    m_pUtil->PumpFinal();
+}
+
+void QvReadAheadWalk::Prepare() {
     // The root, then the readers and the walk each listing one folder and opening another;
     // what is left lets folders keep descriptors for their subfolders.
     const std::size_t nDescriptors = platform::ReadAheadDescriptors();
@@ -49,20 +57,19 @@ void QvReadAheadWalk::Run(const QvString& strPath, const QvEvent* pStop) {
         static_cast<unsigned>(std::min<std::size_t>(m_nReaders, nListers > 0 ? nListers - 1 : 0));
     const std::size_t nKept = m_nKeptOverride.value_or(
         nDescriptors - 1 - kDescriptorsPerLister * (m_nPlannedReaders + 1));
+    m_pPool = std::make_unique<QvReaderPool>(m_nPlannedReaders, m_nWindowBytes);
+    // The readers' nodes, and the walk's own after them.
+    m_nWalkOwner = m_pPool->QueueCount();
+    m_pNodes = std::make_unique<QvNodeRecycler>(m_nWalkOwner + 1);
     m_pClaims = std::make_unique<QvFolderClaims>();
     m_pFolders = std::make_unique<QvNodeFolders>(nKept);
-    m_pPool = std::make_unique<QvReaderPool>(m_nPlannedReaders, m_nWindow);
     m_pContext = std::make_unique<QvListContext>(
-        QvListContext{m_matcher, *m_pClaims, *m_pFolders, *m_pPool});
-    m_pLister = std::make_unique<QvFolderLister>(*m_pContext);
-    if (OpenRoot(strPath))
-        Walk();
-    Finish();
-    m_pUtil->PumpFinal();
+        QvListContext{m_matcher, *m_pClaims, *m_pFolders, *m_pNodes, *m_pPool});
+    m_pLister = std::make_unique<QvFolderLister>(*m_pContext, m_nWalkOwner);
 }
 
 bool QvReadAheadWalk::OpenRoot(const QvString& strPath) {
-    m_pRoot = std::make_unique<QvReadNode>();
+    m_pRoot = m_pNodes->Make(m_nWalkOwner);
     QvReadNode& root = *m_pRoot;
     root.strName = ToNativePath(strPath);
     root.strPath.assign(strPath.View());
@@ -94,7 +101,7 @@ void QvReadAheadWalk::Walk() {
             if (IsStopped())
                 return;
             Pass(1);
-            VisitEntry(entry);
+            VisitEntry(node, entry);
             continue;
         }
         Pass(node.nEntries - std::min(frame.nPassed, node.nEntries));
@@ -102,20 +109,28 @@ void QvReadAheadWalk::Walk() {
             return;
         if (node.nReadError != 0)
             m_report.Error(node.strPath, node.nReadError);
-        std::unique_ptr<QvReadNode>* pOwner = frame.pOwner;
+        QvNodePtr* pOwner = frame.pOwner;
         m_frames.pop_back();
         Free(*pOwner);
     }
 }
 
-void QvReadAheadWalk::VisitEntry(QvListedEntry& entry) {
-    if (entry.nHits > 0)
-        m_report.Hits(entry.bFolder, entry.nHits, entry.bListed, std::move(entry.strPath));
+void QvReadAheadWalk::VisitEntry(const QvReadNode& node, QvListedEntry& entry) {
+    if (entry.nHits > 0) {
+        // Made here rather than by the reader: the caller frees results on this thread, and
+        // memory freed where another thread allocated it waits on that thread's allocator.
+        QvString strPath;
+        if (entry.bListed) {
+            strPath =
+                QvString(std::u16string_view(node.paths).substr(entry.nPathAt, entry.nPathUnits));
+        }
+        m_report.Hits(entry.bFolder, entry.nHits, entry.bListed, std::move(strPath));
+    }
     if (entry.pChild)
         EnterChild(entry.pChild);
 }
 
-void QvReadAheadWalk::EnterChild(std::unique_ptr<QvReadNode>& pOwner) {
+void QvReadAheadWalk::EnterChild(QvNodePtr& pOwner) {
     QvReadNode& child = *pOwner;
     platform::FolderHandle folder;
     if (child.bOnDemand)
@@ -137,16 +152,15 @@ void QvReadAheadWalk::EnterChild(std::unique_ptr<QvReadNode>& pOwner) {
         Free(pOwner);
         return;
     }
-    ReleaseSlot(child);
+    m_pPool->RemoveFromWindow(child);
     m_frames.push_back({&pOwner});
 }
 
-bool QvReadAheadWalk::OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder) {
+void QvReadAheadWalk::OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder) {
     if (m_pFolders->Open(node, folder) && folder.GetIdentity(node.identity))
-        return true;
+        return;
     node.nOpenError = errno != 0 ? errno : EIO;
     folder.Close();
-    return false;
 }
 
 void QvReadAheadWalk::MakeListed(QvReadNode& node) {
@@ -170,7 +184,7 @@ void QvReadAheadWalk::ListHere(QvReadNode& node, platform::FolderHandle&& folder
         StartReaders();
 }
 
-void QvReadAheadWalk::Drain(std::unique_ptr<QvReadNode>& pOwner) {
+void QvReadAheadWalk::Drain(QvNodePtr& pOwner) {
     // Readers may still be below it: each node is done (or taken out) before any is freed.
     std::vector<QvReadNode*> pending{pOwner.get()};
     while (!pending.empty()) {
@@ -185,7 +199,7 @@ void QvReadAheadWalk::Drain(std::unique_ptr<QvReadNode>& pOwner) {
                     m_pUtil->PumpFrame();
             }
         }
-        ReleaseSlot(node);
+        m_pPool->RemoveFromWindow(node);
         for (QvListedEntry& entry : node.entries) {
             if (entry.pChild)
                 pending.push_back(entry.pChild.get());
@@ -194,16 +208,9 @@ void QvReadAheadWalk::Drain(std::unique_ptr<QvReadNode>& pOwner) {
     FreeNodeTree(std::move(pOwner));
 }
 
-void QvReadAheadWalk::Free(std::unique_ptr<QvReadNode>& pOwner) {
-    ReleaseSlot(*pOwner);
+void QvReadAheadWalk::Free(QvNodePtr& pOwner) {
+    m_pPool->RemoveFromWindow(*pOwner);
     FreeNodeTree(std::move(pOwner));
-}
-
-void QvReadAheadWalk::ReleaseSlot(QvReadNode& node) {
-    if (!node.bHoldsSlot)
-        return;
-    node.bHoldsSlot = false;
-    m_pPool->ReleaseSlot();
 }
 
 void QvReadAheadWalk::StartReaders() {
@@ -220,9 +227,10 @@ void QvReadAheadWalk::Finish() {
         FreeNodeTree(std::move(m_pRoot));
     m_pLister.reset();
     m_pContext.reset();
-    m_pPool.reset();
     m_pFolders.reset();
     m_pClaims.reset();
+    m_pNodes.reset();
+    m_pPool.reset();
 }
 
 void QvReadAheadWalk::Pass(std::uint32_t nEntries) {

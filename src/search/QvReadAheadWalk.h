@@ -18,6 +18,7 @@
 #include "search/QvFolderLister.h"
 #include "search/QvFolderSet.h"
 #include "search/QvNodeFolders.h"
+#include "search/QvNodeRecycler.h"
 #include "search/QvReadNode.h"
 #include "search/QvReaderPool.h"
 
@@ -46,33 +47,33 @@ public:
 
     // For tests and measurements: the readers start before the first folder whatever the
     // tree's size; how many folders may keep a descriptor for their subfolders (0: each is
-    // opened again from the nearest one that does); how many folders the readers may list
-    // ahead of the walk.
+    // opened again from the nearest one that does); how much memory of listings the readers
+    // may hold ahead of the walk.
     void SetReadersFromStart(bool bOn) { m_bReadersFromStart = bOn; }
     void SetKeptFolders(std::size_t nKept) { m_nKeptOverride = nKept; }
-    void SetWindow(std::size_t nFolders) { m_nWindow = nFolders; }
+    void SetWindowBytes(std::size_t nBytes) { m_nWindowBytes = nBytes; }
     // How many readers the last run started (0 when it stayed on the calling thread).
     unsigned ReadersStarted() const { return m_nStarted; }
 
-    static constexpr std::size_t kDefaultWindow = 1024;
+    static constexpr std::size_t kDefaultWindowBytes = 2 << 20;
 
 private:
     struct Frame {
-        std::unique_ptr<QvReadNode>* pOwner;
+        QvNodePtr* pOwner;
         std::size_t nNext = 0;      // the next entry to look at
         std::uint32_t nPassed = 0;  // entries of the listing already passed
     };
 
+    void Prepare();
     bool OpenRoot(const QvString& strPath);
     void Walk();
-    void VisitEntry(QvListedEntry& entry);
-    void EnterChild(std::unique_ptr<QvReadNode>& pOwner);
-    bool OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder);
+    void VisitEntry(const QvReadNode& node, QvListedEntry& entry);
+    void EnterChild(QvNodePtr& pOwner);
+    void OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder);
     void MakeListed(QvReadNode& node);
     void ListHere(QvReadNode& node, platform::FolderHandle&& folder);
-    void Drain(std::unique_ptr<QvReadNode>& pOwner);
-    void Free(std::unique_ptr<QvReadNode>& pOwner);
-    void ReleaseSlot(QvReadNode& node);
+    void Drain(QvNodePtr& pOwner);
+    void Free(QvNodePtr& pOwner);
     void StartReaders();
     void Finish();
     // Counts entries passed for the pump, which asks once per so many entries.
@@ -84,23 +85,25 @@ private:
     unsigned m_nReaders;
     bool m_bReadersFromStart = false;
     std::optional<std::size_t> m_nKeptOverride;
-    std::size_t m_nWindow = kDefaultWindow;
+    std::size_t m_nWindowBytes = kDefaultWindowBytes;
     unsigned m_nStarted = 0;
 
     // One run's machinery, made by Run and gone at its end.
+    std::unique_ptr<QvNodeRecycler> m_pNodes;
     std::unique_ptr<QvFolderClaims> m_pClaims;
     std::unique_ptr<QvNodeFolders> m_pFolders;
     std::unique_ptr<QvReaderPool> m_pPool;
     std::unique_ptr<QvListContext> m_pContext;
     std::unique_ptr<QvFolderLister> m_pLister;
     unsigned m_nPlannedReaders = 0;
+    unsigned m_nWalkOwner = 0;  // the walk's place among the listers
     unsigned m_nListedHere = 0;
 
     CQvWinUtilFunc* m_pUtil = nullptr;
     const QvEvent* m_pStop = nullptr;
     unsigned m_nUntilPump = 1;
     QvFolderSet m_walked;
-    std::unique_ptr<QvReadNode> m_pRoot;
+    QvNodePtr m_pRoot;
     std::vector<Frame> m_frames;
 };
 

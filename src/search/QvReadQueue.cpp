@@ -16,7 +16,7 @@ void QvReadQueue::Push(const std::vector<QvReadNode*>& nodes, std::size_t from) 
     } catch (...) {
         // Out of memory: those not in the queue are still Queued, and Take hands them out.
     }
-    m_nSize.store(m_nodes.size(), std::memory_order_relaxed);
+    Changed();
 }
 
 QvReadNode* QvReadQueue::Pop() {
@@ -25,7 +25,7 @@ QvReadNode* QvReadQueue::Pop() {
         return nullptr;
     QvReadNode* pNode = m_nodes.back();
     m_nodes.pop_back();
-    m_nSize.store(m_nodes.size(), std::memory_order_relaxed);
+    Changed();
     pNode->state.store(QvNodeState::Taken, std::memory_order_relaxed);
     return pNode;
 }
@@ -38,7 +38,7 @@ bool QvReadQueue::Take(QvReadNode* pNode) {
         m_nodes.erase(std::next(it).base());
     else if (pNode->state.load(std::memory_order_relaxed) != QvNodeState::Queued)
         return false;
-    m_nSize.store(m_nodes.size(), std::memory_order_relaxed);
+    Changed();
     pNode->state.store(QvNodeState::Taken, std::memory_order_relaxed);
     return true;
 }
@@ -46,7 +46,15 @@ bool QvReadQueue::Take(QvReadNode* pNode) {
 void QvReadQueue::Clear() {
     const std::lock_guard<std::mutex> guard(m_lock);
     m_nodes.clear();
-    m_nSize.store(0, std::memory_order_relaxed);
+    Changed();
+}
+
+}  // namespace qv
+
+namespace qv {
+
+void QvReadQueue::Changed() {
+    m_nTopKey.store(m_nodes.empty() ? kNoKey : m_nodes.back()->nKey, std::memory_order_relaxed);
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -28,13 +29,18 @@ public:
     QvReadNode* Pop();
     // Takes node out wherever it waits; false when someone took it already.
     bool Take(QvReadNode* pNode);
-    bool LooksEmpty() const { return m_nSize.load(std::memory_order_relaxed) == 0; }
+    // The key of the top folder, kNoKey when the queue is empty; read without the lock, so
+    // only a hint of which queue to take from.
+    std::uint64_t TopKey() const { return m_nTopKey.load(std::memory_order_relaxed); }
+    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
     void Clear();
 
 private:
     std::mutex m_lock;
+    void Changed();
+
     std::deque<QvReadNode*> m_nodes;  // the top at the back
-    std::atomic<std::size_t> m_nSize{0};
+    std::atomic<std::uint64_t> m_nTopKey{kNoKey};
 };
 
 }  // namespace qv

@@ -6,6 +6,8 @@
 namespace qv {
 namespace {
 
+constexpr std::chrono::milliseconds kLookAgain{1};
+
 bool IsCancelled(QvReadNode& node) {
     if (node.bCancelled.load(std::memory_order_relaxed))
         return true;
@@ -19,8 +21,8 @@ bool IsCancelled(QvReadNode& node) {
 
 }  // namespace
 
-QvReaderPool::QvReaderPool(unsigned nQueues, std::size_t nWindow)
-    : m_nWindow(std::max<std::size_t>(nWindow, 1)) {
+QvReaderPool::QvReaderPool(unsigned nQueues, std::size_t nWindowBytes)
+    : m_nWindowBytes(nWindowBytes) {
     for (unsigned i = 0; i < std::max(nQueues, 1u); ++i)
         m_queues.push_back(std::make_unique<QvReadQueue>());
 }
@@ -51,13 +53,13 @@ void QvReaderPool::Stop() {
 void QvReaderPool::ReaderMain(unsigned nIndex, const QvListContext& context) {
     std::unique_ptr<QvFolderLister> pLister;
     try {
-        pLister = std::make_unique<QvFolderLister>(context);
+        pLister = std::make_unique<QvFolderLister>(context, nIndex);
     } catch (...) {
         return;
     }
     QvNextFolder next;
     for (;;) {
-        if (next.pNode == nullptr && (next.pNode = Acquire(nIndex)) == nullptr)
+        if (next.pNode == nullptr && (next.pNode = Acquire()) == nullptr)
             return;
         QvReadNode& node = *next.pNode;
         if (IsCancelled(node)) {
@@ -75,54 +77,56 @@ void QvReaderPool::ReaderMain(unsigned nIndex, const QvListContext& context) {
     }
 }
 
-QvReadNode* QvReaderPool::Acquire(unsigned nIndex) {
+QvReadNode* QvReaderPool::Acquire() {
     for (;;) {
         const std::uint64_t nSeen = m_nEpoch.load();
         if (IsStopping())
             return nullptr;
-        if (AnyQueued() && TryTakeSlot()) {
-            if (QvReadNode* pNode = PopAny(nIndex)) {
-                pNode->bHoldsSlot = true;
+        if (HasRoom()) {
+            if (QvReadNode* pNode = PopFirst())
                 return pNode;
-            }
-            // Someone was quicker; readers waiting for room wait for work as much.
-            m_nInWindow.fetch_sub(1, std::memory_order_relaxed);
         }
         WaitForChange(nSeen);
     }
 }
 
-QvReadNode* QvReaderPool::PopAny(unsigned nIndex) {
-    QvReadQueue& hot = *m_queues[m_nHotQueue.load(std::memory_order_relaxed)];
-    if (QvReadNode* pNode = hot.LooksEmpty() ? nullptr : hot.Pop())
-        return pNode;
-    const unsigned nQueues = QueueCount();
-    for (unsigned i = 0; i < nQueues; ++i) {
-        QvReadQueue& queue = *m_queues[(nIndex + i) % nQueues];
-        if (queue.LooksEmpty())
-            continue;
-        if (QvReadNode* pNode = queue.Pop())
+QvReadNode* QvReaderPool::PopFirst() {
+    // A top taken meanwhile only sends the search round again.
+    for (;;) {
+        QvReadQueue* pFirst = nullptr;
+        std::uint64_t nFirst = QvReadQueue::kNoKey;
+        for (const auto& pQueue : m_queues) {
+            const std::uint64_t nKey = pQueue->TopKey();
+            if (nKey != QvReadQueue::kNoKey && (pFirst == nullptr || nKey < nFirst)) {
+                nFirst = nKey;
+                pFirst = pQueue.get();
+            }
+        }
+        if (pFirst == nullptr)
+            return nullptr;
+        if (QvReadNode* pNode = pFirst->Pop())
             return pNode;
     }
-    return nullptr;
 }
 
-bool QvReaderPool::AnyQueued() const {
-    return std::any_of(m_queues.begin(), m_queues.end(),
-                       [](const auto& pQueue) { return !pQueue->LooksEmpty(); });
+std::uint64_t QvReaderPool::FirstKey() const {
+    std::uint64_t nFirst = QvReadQueue::kNoKey;
+    for (const auto& pQueue : m_queues)
+        nFirst = std::min(nFirst, pQueue->TopKey());
+    return nFirst;
 }
 
 void QvReaderPool::WaitForChange(std::uint64_t nSeen) {
     std::unique_lock<std::mutex> lock(m_wakeLock);
     m_nSleepers.fetch_add(1);
-    m_wake.wait(lock, [&] { return m_nEpoch.load() != nSeen || IsStopping(); });
+    m_wake.wait_for(lock, kLookAgain, [&] { return m_nEpoch.load() != nSeen || IsStopping(); });
     m_nSleepers.fetch_sub(1);
 }
 
 void QvReaderPool::Changed(std::size_t nWork) {
     m_nEpoch.fetch_add(1);
     const std::size_t nSleepers = static_cast<std::size_t>(std::max(m_nSleepers.load(), 0));
-    if (nSleepers == 0)
+    if (nSleepers == 0 || nWork == 0)
         return;
     { const std::lock_guard<std::mutex> guard(m_wakeLock); }
     if (nWork >= nSleepers) {
@@ -133,26 +137,22 @@ void QvReaderPool::Changed(std::size_t nWork) {
         m_wake.notify_one();
 }
 
-void QvReaderPool::Push(unsigned nQueue, const std::vector<QvReadNode*>& nodes,
-                        std::size_t from) noexcept {
+void QvReaderPool::Push(unsigned nQueue, const std::vector<QvReadNode*>& nodes, std::size_t from,
+                        bool bWake) noexcept {
     if (from >= nodes.size())
         return;
     m_queues[nQueue % QueueCount()]->Push(nodes, from);
-    Changed(nodes.size() - from);
+    Changed(bWake ? nodes.size() - from : 0);
 }
 
-bool QvReaderPool::TryTakeSlot() {
-    std::size_t nIn = m_nInWindow.load(std::memory_order_relaxed);
-    while (nIn < m_nWindow) {
-        if (m_nInWindow.compare_exchange_weak(nIn, nIn + 1, std::memory_order_relaxed))
-            return true;
-    }
-    return false;
+void QvReaderPool::AddToWindow(QvReadNode& node) {
+    node.nWindowBytes = node.MemoryBytes();
+    m_nInWindow.fetch_add(node.nWindowBytes, std::memory_order_relaxed);
 }
 
-void QvReaderPool::ReleaseSlot() {
-    if (m_nInWindow.fetch_sub(1, std::memory_order_relaxed) == m_nWindow)
-        Changed(1);
+void QvReaderPool::RemoveFromWindow(QvReadNode& node) {
+    m_nInWindow.fetch_sub(node.nWindowBytes, std::memory_order_relaxed);
+    node.nWindowBytes = 0;
 }
 
 void QvReaderPool::Published(QvReadNode& node) {

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -18,62 +19,70 @@
 
 namespace qv {
 
-// Made per search and gone with it, so no thread outlives a search: readers take a folder from
-// their own queue or, when it is empty, from another's; each keeps the first subfolder it finds
-// for itself. A folder counts in the window from the moment a reader takes it until the walk
-// enters it or passes it by; readers wait while the window is full. Nothing here waits for the
-// walk except through the window, so the walk can always take the folder it needs next itself.
+// Made per search and gone with it, so no thread outlives a search. Readers take the folder
+// that comes first in the walk's order from the tops of all queues, queue the subfolders they
+// find in their own and keep the first one for themselves. The read-ahead window counts the
+// memory of the listings readers made and the walk has not entered or passed by yet; readers
+// take no new folder while it is full. Nothing here waits for the walk except through the window,
+// and the walk lists a folder no reader has taken itself, so it never waits for room.
+//
+// The walk never wakes a reader: a wake-up costs the waker more than listing a folder does, and
+// the walk is what the readers must keep up with. Readers wake each other when they queue work;
+// readers that wait look again every millisecond, which is far sooner than the walk gets
+// through a window of folders.
 class QvReaderPool {
 public:
-    QvReaderPool(unsigned nQueues, std::size_t nWindow);
+    // nWindowBytes: the read-ahead window.
+    QvReaderPool(unsigned nQueues, std::size_t nWindowBytes);
     QvReaderPool(const QvReaderPool&) = delete;
     QvReaderPool& operator=(const QvReaderPool&) = delete;
     ~QvReaderPool() { Stop(); }
 
-    // Starts up to nReaders threads (fewer when the system cannot make more); the lists they
-    // make are published through context. Returns how many run.
+    // Starts up to nReaders threads (fewer when the system cannot make more) with listers of
+    // context. Returns how many run.
     unsigned Start(const QvListContext& context, unsigned nReaders);
     // Readers end once the folder in hand is done; returns when all have.
     void Stop();
     bool IsStopping() const { return m_bStopping.load(std::memory_order_relaxed); }
     unsigned QueueCount() const { return static_cast<unsigned>(m_queues.size()); }
 
-    // For the listers: queues nodes[from..] (the first on top) of which nQueue's owner is
-    // done; never throws (what could not be queued is left for the walk to take).
-    void Push(unsigned nQueue, const std::vector<QvReadNode*>& nodes, std::size_t from) noexcept;
-    bool TryTakeSlot();
+    // For the listers: queues nodes[from..] (the first on top) in nQueue, waking sleeping
+    // readers for them when bWake; never throws (what could not be queued stays Queued for the
+    // walk to take).
+    void Push(unsigned nQueue, const std::vector<QvReadNode*>& nodes, std::size_t from,
+              bool bWake) noexcept;
+    bool HasRoom() const { return m_nInWindow.load(std::memory_order_relaxed) < m_nWindowBytes; }
+    // A reader's listing of the node is in the window until the walk enters or passes it.
+    void AddToWindow(QvReadNode& node);
     // The lister is done with the node; it must not touch it afterwards.
     void Published(QvReadNode& node);
 
     // For the walk: takes a node no reader has started (Taken, for the walk to list itself).
     bool TakeQueued(QvReadNode& node);
-    // The walk is about to need the folders of the node's queue: readers look there first,
-    // which keeps them near the walk instead of far ahead in their own part of the tree.
-    void WalkIsAt(const QvReadNode& node) {
-        m_nHotQueue.store(node.nQueue % QueueCount(), std::memory_order_relaxed);
-    }
     // Waits at most timeout for a node a reader is listing; false when it is not done yet.
     bool AwaitListed(QvReadNode& node, std::chrono::milliseconds timeout);
-    void ReleaseSlot();
+    void RemoveFromWindow(QvReadNode& node);
 
 private:
     void ReaderMain(unsigned nIndex, const QvListContext& context);
-    QvReadNode* Acquire(unsigned nIndex);
-    QvReadNode* PopAny(unsigned nIndex);
-    bool AnyQueued() const;
+    QvReadNode* Acquire();
+    // The folder the walk reaches first of all those queued; readers that took from their own
+    // part of the tree only would run ahead of the walk and fill the window with folders it
+    // needs last.
+    QvReadNode* PopFirst();
+    std::uint64_t FirstKey() const;
     void WaitForChange(std::uint64_t nSeen);
     // Wakes up to nWork sleeping readers.
     void Changed(std::size_t nWork);
 
     std::vector<std::unique_ptr<QvReadQueue>> m_queues;
     std::vector<std::thread> m_threads;
-    const std::size_t m_nWindow;
+    const std::size_t m_nWindowBytes;
     std::atomic<std::size_t> m_nInWindow{0};
     std::atomic<bool> m_bStopping{false};
-    std::atomic<unsigned> m_nHotQueue{0};
 
-    // Readers with nothing to do sleep until the epoch moves (work queued, room in the window,
-    // the stop).
+    // Readers with nothing to do sleep until the epoch moves (work queued, the stop) or they
+    // look again.
     std::mutex m_wakeLock;
     std::condition_variable m_wake;
     std::atomic<std::uint64_t> m_nEpoch{0};
