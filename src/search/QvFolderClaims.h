@@ -18,7 +18,7 @@ public:
     bool Claim(const platform::FileIdentity& identity);
 
 private:
-    static constexpr std::size_t kShards = 64;
+    static constexpr std::size_t kShards = 16;
     struct Shard {
         std::mutex lock;
         QvFolderSet folders;

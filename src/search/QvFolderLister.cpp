@@ -108,22 +108,15 @@ void QvFolderLister::AddEntry(QvReadNode& node, const platform::DirEntry& entry,
     const bool bEnter = bFolder && !IsDotOrDotDot(entry.name);
     if (match.nHits == 0 && !bEnter)
         return;
-    m_strName.clear();
-    AppendUtf8AsUtf16(m_strName, entry.name, entry.length);
-    m_strPath.assign(node.strPath);
-    m_strPath.push_back(kPathSep);
-    m_strPath.append(m_strName);
     QvListedEntry& listed = node.entries.emplace_back();
     listed.nOrdinal = nOrdinal;
     listed.nHits = match.nHits;
     listed.bFolder = bFolder;
     listed.bListed = match.bListed;
-    // The path keeps the name as the file system gives it, trailing blanks included.
-    if (match.bListed) {
-        listed.nPathAt = static_cast<std::uint32_t>(node.paths.size());
-        listed.nPathUnits = static_cast<std::uint32_t>(m_strPath.size());
-        node.paths.append(m_strPath);
-    }
+    // The name as the file system gives it, trailing blanks included, for the path.
+    listed.nNameAt = static_cast<std::uint32_t>(node.names.size());
+    AppendUtf8AsUtf16(node.names, entry.name, entry.length);
+    listed.nNameUnits = static_cast<std::uint32_t>(node.names.size() - listed.nNameAt);
     if (bEnter)
         MakeChild(node, listed, entry, bLookedUp, target);
 }
@@ -134,7 +127,9 @@ void QvFolderLister::MakeChild(QvReadNode& node, QvListedEntry& listed,
     QvNodePtr pChild = m_context.nodes.Make(m_nOwner);
     pChild->pParent = &node;
     pChild->strName.assign(entry.name, entry.length);
-    pChild->strPath = m_strPath;
+    pChild->strPath.assign(node.strPath);
+    pChild->strPath.push_back(kPathSep);
+    pChild->strPath.append(node.names, listed.nNameAt, listed.nNameUnits);
     if (bLookedUp) {
         // A link: read ahead only when no other path reached its folder first.
         if (m_context.claims.Claim(target)) {
@@ -159,7 +154,7 @@ QvNextFolder QvFolderLister::HandOut(QvReadNode& node, platform::FolderHandle&& 
     }
     const int nChildren = static_cast<int>(m_children.size());
     std::size_t nFrom = 0;
-    if (bByReader && nChildren > 0 && pool.HasRoom()) {
+    if (bByReader && nChildren > 0 && pool.HasRoomFor(m_children[0]->nKey)) {
         next.pNode = m_children[0];
         nFrom = 1;
     }

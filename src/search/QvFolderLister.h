@@ -68,8 +68,6 @@ private:
     unsigned m_nOwner;
     platform::DirReader m_reader;
     QvMatchScratch m_scratch;
-    std::u16string m_strName;
-    std::u16string m_strPath;
     std::vector<QvReadNode*> m_children;
 };
 

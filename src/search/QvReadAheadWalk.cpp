@@ -5,6 +5,7 @@
 
 #include "foundation/CQvWinUtilFunc.h"
 #include "foundation/QvPath.h"
+#include "platform/PathSep.h"
 
 namespace qv {
 namespace {
@@ -17,6 +18,11 @@ constexpr unsigned kFoldersBeforeReaders = 16;
 constexpr std::size_t kDescriptorsPerLister = 2;
 
 constexpr std::chrono::milliseconds kFrame{IQvUiHost::kFrameMilliseconds};
+// Folders below the walk's folder this many levels up are near: they may use all of the
+// read-ahead window, those further on half of it.
+constexpr std::size_t kNearLevels = 2;
+// How long the walk looks at a folder a reader is listing before it sleeps until it is done.
+constexpr std::chrono::microseconds kSpinFor{100};
 
 }  // namespace
 
@@ -112,17 +118,22 @@ void QvReadAheadWalk::Walk() {
         QvNodePtr* pOwner = frame.pOwner;
         m_frames.pop_back();
         Free(*pOwner);
+        NoteWhereWalkIs();
     }
 }
 
 void QvReadAheadWalk::VisitEntry(const QvReadNode& node, QvListedEntry& entry) {
     if (entry.nHits > 0) {
         // Made here rather than by the reader: the caller frees results on this thread, and
-        // memory freed where another thread allocated it waits on that thread's allocator.
+        // memory freed where another thread allocated it waits on that thread's allocator. The
+        // folder's path stays in this thread's cache; every hit's whole path would come from
+        // another core.
         QvString strPath;
         if (entry.bListed) {
-            strPath =
-                QvString(std::u16string_view(node.paths).substr(entry.nPathAt, entry.nPathUnits));
+            m_strHit.assign(node.strPath);
+            m_strHit.push_back(kPathSep);
+            m_strHit.append(node.names, entry.nNameAt, entry.nNameUnits);
+            strPath = QvString(std::u16string_view(m_strHit));
         }
         m_report.Hits(entry.bFolder, entry.nHits, entry.bListed, std::move(strPath));
     }
@@ -154,6 +165,7 @@ void QvReadAheadWalk::EnterChild(QvNodePtr& pOwner) {
     }
     m_pPool->RemoveFromWindow(child);
     m_frames.push_back({&pOwner});
+    NoteWhereWalkIs();
 }
 
 void QvReadAheadWalk::OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder) {
@@ -170,9 +182,23 @@ void QvReadAheadWalk::MakeListed(QvReadNode& node) {
         ListHere(node, {});
         return;
     }
-    // A reader has it; the window stays alive while a slow disk answers.
+    // A reader has it and is nearly done, as a rule: sleeping until it says so would cost the
+    // walk more than the rest of the listing takes.
+    if (SpinUntilListed(node))
+        return;
+    // The window stays alive while a slow disk answers.
     while (!m_pPool->AwaitListed(node, kFrame))
         m_pUtil->PumpFrame();
+}
+
+bool QvReadAheadWalk::SpinUntilListed(const QvReadNode& node) const {
+    const auto until = std::chrono::steady_clock::now() + kSpinFor;
+    for (unsigned i = 1;; ++i) {
+        if (node.state.load(std::memory_order_acquire) == QvNodeState::Listed)
+            return true;
+        if (i % 64 == 0 && std::chrono::steady_clock::now() >= until)
+            return false;
+    }
 }
 
 void QvReadAheadWalk::ListHere(QvReadNode& node, platform::FolderHandle&& folder) {
@@ -211,6 +237,15 @@ void QvReadAheadWalk::Drain(QvNodePtr& pOwner) {
 void QvReadAheadWalk::Free(QvNodePtr& pOwner) {
     m_pPool->RemoveFromWindow(*pOwner);
     FreeNodeTree(std::move(pOwner));
+}
+
+void QvReadAheadWalk::NoteWhereWalkIs() {
+    if (m_frames.empty())
+        return;
+    const QvReadNode& near =
+        **m_frames[m_frames.size() - std::min<std::size_t>(m_frames.size(), kNearLevels + 1)]
+              .pOwner;
+    m_pPool->WalkNearTo(near.nKey + near.nSpan);
 }
 
 void QvReadAheadWalk::StartReaders() {

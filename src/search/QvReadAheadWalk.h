@@ -55,7 +55,7 @@ public:
     // How many readers the last run started (0 when it stayed on the calling thread).
     unsigned ReadersStarted() const { return m_nStarted; }
 
-    static constexpr std::size_t kDefaultWindowBytes = 2 << 20;
+    static constexpr std::size_t kDefaultWindowBytes = 1 << 20;
 
 private:
     struct Frame {
@@ -71,10 +71,12 @@ private:
     void EnterChild(QvNodePtr& pOwner);
     void OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder);
     void MakeListed(QvReadNode& node);
+    bool SpinUntilListed(const QvReadNode& node) const;
     void ListHere(QvReadNode& node, platform::FolderHandle&& folder);
     void Drain(QvNodePtr& pOwner);
     void Free(QvNodePtr& pOwner);
     void StartReaders();
+    void NoteWhereWalkIs();
     void Finish();
     // Counts entries passed for the pump, which asks once per so many entries.
     void Pass(std::uint32_t nEntries);
@@ -105,6 +107,7 @@ private:
     QvFolderSet m_walked;
     QvNodePtr m_pRoot;
     std::vector<Frame> m_frames;
+    std::u16string m_strHit;
 };
 
 }  // namespace qv

@@ -47,7 +47,7 @@ void FreeNodeTree(QvNodePtr pRoot) {
 
 std::size_t QvReadNode::MemoryBytes() const {
     return sizeof(QvReadNode) + strName.capacity() + sizeof(char16_t) * strPath.capacity() +
-           sizeof(QvListedEntry) * entries.capacity() + sizeof(char16_t) * paths.capacity();
+           sizeof(QvListedEntry) * entries.capacity() + sizeof(char16_t) * names.capacity();
 }
 
 void QvReadNode::Reset() {
@@ -70,10 +70,10 @@ void QvReadNode::Reset() {
         std::vector<QvListedEntry>().swap(entries);
     else
         entries.clear();
-    if (paths.capacity() > kKeptEntries * 64)
-        std::u16string().swap(paths);
+    if (names.capacity() > kKeptEntries * 64)
+        std::u16string().swap(names);
     else
-        paths.clear();
+        names.clear();
     state.store(QvNodeState::Taken, std::memory_order_relaxed);
     bCancelled.store(false, std::memory_order_relaxed);
     folder.Close();

@@ -32,8 +32,8 @@ enum class QvNodeState : unsigned char { Queued, Taken, Listed };
 // only counted, through the ordinals.
 struct QvListedEntry {
     QvNodePtr pChild;           // the folder to enter
-    std::uint32_t nPathAt = 0;  // the full path in the node's paths, when the hits list it
-    std::uint32_t nPathUnits = 0;
+    std::uint32_t nNameAt = 0;  // the UTF-16 name in the node's names
+    std::uint32_t nNameUnits = 0;
     std::uint32_t nOrdinal = 0;  // place in the listing, "." and ".." included
     std::uint32_t nHits = 0;
     bool bFolder = false;
@@ -83,9 +83,8 @@ struct QvReadNode {
     std::uint32_t nEntries = 0;
     std::size_t nWindowBytes = 0;  // what it counts in the read-ahead window
     std::vector<QvListedEntry> entries;
-    // The full paths of the hits, made where the folder was read; the walk makes the result
-    // strings from them on its own thread, where the caller frees them.
-    std::u16string paths;
+    // The names of the entries, turned into UTF-16 where the folder was read.
+    std::u16string names;
 
     std::atomic<QvNodeState> state{QvNodeState::Taken};
     std::atomic<bool> bCancelled{false};  // the walk will not enter it

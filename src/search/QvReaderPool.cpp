@@ -82,16 +82,21 @@ QvReadNode* QvReaderPool::Acquire() {
         const std::uint64_t nSeen = m_nEpoch.load();
         if (IsStopping())
             return nullptr;
-        if (HasRoom()) {
-            if (QvReadNode* pNode = PopFirst())
+        const std::uint64_t nFirst = FirstKey();
+        if (nFirst != QvReadQueue::kNoKey && HasRoomFor(nFirst)) {
+            if (QvReadNode* pNode = PopFirst(nFirst))
                 return pNode;
+        } else if (nFirst != QvReadQueue::kNoKey && IsNear(nFirst)) {
+            // Only the walk's own part of the tree is worth a wake-up from the walk.
+            m_bRoomWanted.store(true, std::memory_order_relaxed);
         }
         WaitForChange(nSeen);
     }
 }
 
-QvReadNode* QvReaderPool::PopFirst() {
-    // A top taken meanwhile only sends the search round again.
+QvReadNode* QvReaderPool::PopFirst(std::uint64_t nSeenKey) {
+    // A top taken meanwhile only sends the search round again, as long as what comes first
+    // then still has room.
     for (;;) {
         QvReadQueue* pFirst = nullptr;
         std::uint64_t nFirst = QvReadQueue::kNoKey;
@@ -102,7 +107,7 @@ QvReadNode* QvReaderPool::PopFirst() {
                 pFirst = pQueue.get();
             }
         }
-        if (pFirst == nullptr)
+        if (pFirst == nullptr || (nFirst > nSeenKey && !HasRoomFor(nFirst)))
             return nullptr;
         if (QvReadNode* pNode = pFirst->Pop())
             return pNode;
@@ -142,7 +147,9 @@ void QvReaderPool::Push(unsigned nQueue, const std::vector<QvReadNode*>& nodes, 
     if (from >= nodes.size())
         return;
     m_queues[nQueue % QueueCount()]->Push(nodes, from);
-    Changed(bWake ? nodes.size() - from : 0);
+    // The walk queues only when it had to list a folder itself: readers are not where it is,
+    // and one woken is worth its cost then.
+    Changed(bWake ? nodes.size() - from : 1);
 }
 
 void QvReaderPool::AddToWindow(QvReadNode& node) {
@@ -151,8 +158,15 @@ void QvReaderPool::AddToWindow(QvReadNode& node) {
 }
 
 void QvReaderPool::RemoveFromWindow(QvReadNode& node) {
-    m_nInWindow.fetch_sub(node.nWindowBytes, std::memory_order_relaxed);
+    if (node.nWindowBytes == 0)
+        return;
+    const std::size_t nIn =
+        m_nInWindow.fetch_sub(node.nWindowBytes, std::memory_order_relaxed) - node.nWindowBytes;
     node.nWindowBytes = 0;
+    if (nIn <= m_nWindowBytes / 2 && m_bRoomWanted.load(std::memory_order_relaxed) &&
+        m_bRoomWanted.exchange(false, std::memory_order_relaxed)) {
+        Changed(m_threads.size());
+    }
 }
 
 void QvReaderPool::Published(QvReadNode& node) {

@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -26,10 +25,10 @@ namespace qv {
 // take no new folder while it is full. Nothing here waits for the walk except through the window,
 // and the walk lists a folder no reader has taken itself, so it never waits for room.
 //
-// The walk never wakes a reader: a wake-up costs the waker more than listing a folder does, and
+// The walk wakes readers rarely: a wake-up costs the waker more than listing a folder does, and
 // the walk is what the readers must keep up with. Readers wake each other when they queue work;
-// readers that wait look again every millisecond, which is far sooner than the walk gets
-// through a window of folders.
+// readers waiting for room are woken once the window has drained to half, and any reader that
+// waits looks again every millisecond.
 class QvReaderPool {
 public:
     // nWindowBytes: the read-ahead window.
@@ -46,12 +45,22 @@ public:
     bool IsStopping() const { return m_bStopping.load(std::memory_order_relaxed); }
     unsigned QueueCount() const { return static_cast<unsigned>(m_queues.size()); }
 
-    // For the listers: queues nodes[from..] (the first on top) in nQueue, waking sleeping
-    // readers for them when bWake; never throws (what could not be queued stays Queued for the
-    // walk to take).
+    // For the listers: queues nodes[from..] (the first on top) in nQueue, waking a sleeping
+    // reader for each when bWake (a reader queues), else one; never throws (what could not be
+    // queued stays Queued for the walk to take).
     void Push(unsigned nQueue, const std::vector<QvReadNode*>& nodes, std::size_t from,
               bool bWake) noexcept;
-    bool HasRoom() const { return m_nInWindow.load(std::memory_order_relaxed) < m_nWindowBytes; }
+    // Room in the window for the node with nKey: folders beyond the part of the tree the walk
+    // is in may fill only half of it, so that what the walk needs next always finds room.
+    bool HasRoomFor(std::uint64_t nKey) const {
+        const std::size_t nIn = m_nInWindow.load(std::memory_order_relaxed);
+        return IsNear(nKey) ? nIn < m_nWindowBytes : nIn < m_nWindowBytes / 2;
+    }
+    bool IsNear(std::uint64_t nKey) const {
+        return nKey <= m_nNearEnd.load(std::memory_order_relaxed);
+    }
+    // The walk is in the part of the tree whose keys end at nEnd.
+    void WalkNearTo(std::uint64_t nEnd) { m_nNearEnd.store(nEnd, std::memory_order_relaxed); }
     // A reader's listing of the node is in the window until the walk enters or passes it.
     void AddToWindow(QvReadNode& node);
     // The lister is done with the node; it must not touch it afterwards.
@@ -69,7 +78,7 @@ private:
     // The folder the walk reaches first of all those queued; readers that took from their own
     // part of the tree only would run ahead of the walk and fill the window with folders it
     // needs last.
-    QvReadNode* PopFirst();
+    QvReadNode* PopFirst(std::uint64_t nKey);
     std::uint64_t FirstKey() const;
     void WaitForChange(std::uint64_t nSeen);
     // Wakes up to nWork sleeping readers.
@@ -77,18 +86,21 @@ private:
 
     std::vector<std::unique_ptr<QvReadQueue>> m_queues;
     std::vector<std::thread> m_threads;
+    // Each written often by some and read by all: a cache line each.
     const std::size_t m_nWindowBytes;
-    std::atomic<std::size_t> m_nInWindow{0};
+    alignas(64) std::atomic<std::size_t> m_nInWindow{0};
+    alignas(64) std::atomic<std::uint64_t> m_nNearEnd{~std::uint64_t{0}};
+    alignas(64) std::atomic<bool> m_bRoomWanted{false};
     std::atomic<bool> m_bStopping{false};
 
     // Readers with nothing to do sleep until the epoch moves (work queued, the stop) or they
     // look again.
     std::mutex m_wakeLock;
     std::condition_variable m_wake;
-    std::atomic<std::uint64_t> m_nEpoch{0};
+    alignas(64) std::atomic<std::uint64_t> m_nEpoch{0};
     std::atomic<int> m_nSleepers{0};
 
-    std::mutex m_awaitLock;
+    alignas(64) std::mutex m_awaitLock;
     std::condition_variable m_listed;
     std::atomic<const QvReadNode*> m_pAwaited{nullptr};
 };
