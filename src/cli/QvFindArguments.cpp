@@ -35,28 +35,29 @@ struct OptionRow {
 // clang-format off
 constexpr OptionRow kOptionTable[] = {
     {"", "--name", "TEXT", "a file whose name contains TEXT",
-     [](QvFindOptions& o, std::string_view v) { return o.names.Add(FromNative(v)), true; }},
+     [](QvFindOptions& o, std::string_view v) { o.names.Add(FromNative(v)); return true; }},
     {"", "--ext", "TEXT", "a file whose extension is TEXT (written without the dot)\n"
                           "(with --name too: its name without TEXT contains a name)",
-     [](QvFindOptions& o, std::string_view v) { return o.exts.Add(FromNative(v)), true; }},
+     [](QvFindOptions& o, std::string_view v) { o.exts.Add(FromNative(v)); return true; }},
     {"", "--folder", "TEXT", "a folder whose whole name is TEXT",
-     [](QvFindOptions& o, std::string_view v) { return o.folders.Add(FromNative(v)), true; }},
+     [](QvFindOptions& o, std::string_view v) { o.folders.Add(FromNative(v)); return true; }},
     {"", "--no-subfolders", "", "only the entries directly inside PATH",
-     [](QvFindOptions& o, std::string_view) { return !(o.bIncludeSub = false); }},
+     [](QvFindOptions& o, std::string_view) { o.bIncludeSub = false; return true; }},
     {"-0", "--print0", "", "end each path with a NUL byte, not a line feed\n"
                            "(for xargs -0)",
-     [](QvFindOptions& o, std::string_view) { return o.bPrint0 = true; }},
+     [](QvFindOptions& o, std::string_view) { o.bPrint0 = true; return true; }},
     {"", "--json", "", "print one JSON object instead: {\"dirresultlist\":[...],\n"
                        "\"fileresultlist\":[...]}, as the result window receives it",
-     [](QvFindOptions& o, std::string_view) { return o.bJson = true; }},
+     [](QvFindOptions& o, std::string_view) { o.bJson = true; return true; }},
     {"-j", "--threads", "N", "read folders on N threads (1 to 64; 1: on this one alone);\n"
                              "the default is the \"searchthreads\" setting",
-     [](QvFindOptions& o, std::string_view v) { return ReadCount(v, kMostSearchThreads, o.nThreads); },
+     [](QvFindOptions& o, std::string_view v) {
+         return ReadCount(v, kMostSearchThreads, o.nThreads); },
      "a whole number from 1 to 64"},
     {"-h", "--help", "", "this text",
-     [](QvFindOptions& o, std::string_view) { return o.bHelp = true; }},
+     [](QvFindOptions& o, std::string_view) { o.bHelp = true; return true; }},
     {"", "--version", "", "the program's name and version",
-     [](QvFindOptions& o, std::string_view) { return o.bVersion = true; }},
+     [](QvFindOptions& o, std::string_view) { o.bVersion = true; return true; }},
 };
 // clang-format on
 
