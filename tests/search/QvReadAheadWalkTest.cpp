@@ -309,6 +309,8 @@ TEST(QvReadAheadWalkTest, AStopEndsTheWalkAndItsReadersAtOnceAndLeavesNothingOpe
     qvtest::TempTree tree;
     qvtest::Build(tree, Named::Wide, "t");
     qvtest::BuildAwkwardTree(tree, "t/awkward", 18);
+    // A sanitizer starts a thread of its own with the first thread the process makes.
+    Search(tree.Path("t"), kQueries[3], {.nReaders = 8});
     const int nThreads = CountThreads();
     const int nDescriptors = CountOpenDescriptors();
     for (const char* name : {"entry-0000", "inner.txt", "report"}) {
@@ -402,6 +404,11 @@ TEST(QvReadAheadWalkTest, FoldersThatVanishDuringTheWalkAreReportedAndTheRestIsF
         qvtest::BuildAwkwardTree(tree, "t/b-goes", 19);
         qvtest::Build(tree, Named::Basic, "t/c-stays");
         const Outcome whole = Search(tree.Path("t"), {{}, {"txt"}, {}}, {});
+        // A folder the whole walk reached through a link may, once the link's target is gone,
+        // come by its own path, which readers listed before: any real path of a file counts.
+        std::vector<std::string> real = whole.files;
+        for (const std::string& entry : tree.List("t/b-goes"))
+            real.push_back(tree.Path("t/b-goes/" + entry));
         RemoveAtFirstHit sink(tree, "t/b-goes");
         const Outcome outcome = Search(tree.Path("t"), {{}, {"txt"}, {}}, {.nReaders = 8}, &sink);
         // Whatever the readers had listed of the part that went is reported; the rest of it is
@@ -417,7 +424,7 @@ TEST(QvReadAheadWalkTest, FoldersThatVanishDuringTheWalkAreReportedAndTheRestIsF
         }
         std::vector<std::string> found;
         for (const std::string& file : outcome.files) {
-            ASSERT_NE(std::find(whole.files.begin(), whole.files.end(), file), whole.files.end());
+            EXPECT_NE(std::find(real.begin(), real.end(), file), real.end()) << file;
             if (file.find("/b-goes/") == std::string::npos)
                 found.push_back(file);
         }
