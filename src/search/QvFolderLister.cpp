@@ -127,9 +127,6 @@ void QvFolderLister::MakeChild(QvReadNode& node, QvListedEntry& listed,
     QvNodePtr pChild = m_context.nodes.Make(m_nOwner);
     pChild->pParent = &node;
     pChild->strName.assign(entry.name, entry.length);
-    pChild->strPath.assign(node.strPath);
-    pChild->strPath.push_back(kPathSep);
-    pChild->strPath.append(node.names, listed.nNameAt, listed.nNameUnits);
     if (bLookedUp) {
         // A link: read ahead only when no other path reached its folder first.
         if (m_context.claims.Claim(target)) {

@@ -78,12 +78,12 @@ bool QvReadAheadWalk::OpenRoot(const QvString& strPath) {
     m_pRoot = m_pNodes->Make(m_nWalkOwner);
     QvReadNode& root = *m_pRoot;
     root.strName = ToNativePath(strPath);
-    root.strPath.assign(strPath.View());
     root.bForced = true;
+    m_strPath.assign(strPath.View());
     platform::FolderHandle folder;
     if (!folder.Open(root.strName.c_str(), platform::LinkRule::Follow) ||
         !folder.GetIdentity(root.identity)) {
-        m_report.Error(root.strPath, errno);
+        m_report.Error(m_strPath, errno);
         return false;
     }
     m_walked.Insert(root.identity);
@@ -91,7 +91,7 @@ bool QvReadAheadWalk::OpenRoot(const QvString& strPath) {
     if (m_bReadersFromStart)
         StartReaders();
     ListHere(root, std::move(folder));
-    m_frames.push_back({&m_pRoot});
+    m_frames.push_back({&m_pRoot, m_strPath.size()});
     return true;
 }
 
@@ -114,8 +114,9 @@ void QvReadAheadWalk::Walk() {
         if (IsStopped())
             return;
         if (node.nReadError != 0)
-            m_report.Error(node.strPath, node.nReadError);
+            m_report.Error(m_strPath, node.nReadError);
         QvNodePtr* pOwner = frame.pOwner;
+        m_strPath.resize(frame.nPathAbove);
         m_frames.pop_back();
         Free(*pOwner);
         NoteWhereWalkIs();
@@ -125,23 +126,27 @@ void QvReadAheadWalk::Walk() {
 void QvReadAheadWalk::VisitEntry(const QvReadNode& node, QvListedEntry& entry) {
     if (entry.nHits > 0) {
         // Made here rather than by the reader: the caller frees results on this thread, and
-        // memory freed where another thread allocated it waits on that thread's allocator. The
-        // folder's path stays in this thread's cache; every hit's whole path would come from
-        // another core.
+        // memory freed where another thread allocated it waits on that thread's allocator.
         QvString strPath;
-        if (entry.bListed) {
-            m_strHit.assign(node.strPath);
-            m_strHit.push_back(kPathSep);
-            m_strHit.append(node.names, entry.nNameAt, entry.nNameUnits);
-            strPath = QvString(std::u16string_view(m_strHit));
-        }
+        if (entry.bListed)
+            strPath = QvString(std::u16string_view(PathOf(node, entry)));
         m_report.Hits(entry.bFolder, entry.nHits, entry.bListed, std::move(strPath));
     }
     if (entry.pChild)
-        EnterChild(entry.pChild);
+        EnterChild(node, entry);
 }
 
-void QvReadAheadWalk::EnterChild(QvNodePtr& pOwner) {
+const std::u16string& QvReadAheadWalk::PathOf(const QvReadNode& node, const QvListedEntry& entry) {
+    // The folder's path stays in this thread's cache; every hit's whole path, made where the
+    // folder was read, would come from another core.
+    m_strHit.assign(m_strPath);
+    m_strHit.push_back(kPathSep);
+    m_strHit.append(node.names, entry.nNameAt, entry.nNameUnits);
+    return m_strHit;
+}
+
+void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
+    QvNodePtr& pOwner = entry.pChild;
     QvReadNode& child = *pOwner;
     platform::FolderHandle folder;
     if (child.bOnDemand)
@@ -159,12 +164,14 @@ void QvReadAheadWalk::EnterChild(QvNodePtr& pOwner) {
         ListHere(child, std::move(folder));
     }
     if (child.nOpenError != 0) {
-        m_report.Error(child.strPath, child.nOpenError);
+        m_report.Error(PathOf(node, entry), child.nOpenError);
         Free(pOwner);
         return;
     }
     m_pPool->RemoveFromWindow(child);
-    m_frames.push_back({&pOwner});
+    m_frames.push_back({&pOwner, m_strPath.size()});
+    m_strPath.push_back(kPathSep);
+    m_strPath.append(node.names, entry.nNameAt, entry.nNameUnits);
     NoteWhereWalkIs();
 }
 

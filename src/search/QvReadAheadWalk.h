@@ -60,15 +60,18 @@ public:
 private:
     struct Frame {
         QvNodePtr* pOwner;
-        std::size_t nNext = 0;      // the next entry to look at
-        std::uint32_t nPassed = 0;  // entries of the listing already passed
+        std::size_t nPathAbove = 0;  // m_strPath's length without the folder's own name
+        std::size_t nNext = 0;       // the next entry to look at
+        std::uint32_t nPassed = 0;   // entries of the listing already passed
     };
 
     void Prepare();
     bool OpenRoot(const QvString& strPath);
     void Walk();
     void VisitEntry(const QvReadNode& node, QvListedEntry& entry);
-    void EnterChild(QvNodePtr& pOwner);
+    void EnterChild(const QvReadNode& node, QvListedEntry& entry);
+    // m_strPath with the entry's name after it, in m_strHit.
+    const std::u16string& PathOf(const QvReadNode& node, const QvListedEntry& entry);
     void OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder);
     void MakeListed(QvReadNode& node);
     bool SpinUntilListed(const QvReadNode& node) const;
@@ -107,6 +110,7 @@ private:
     QvFolderSet m_walked;
     QvNodePtr m_pRoot;
     std::vector<Frame> m_frames;
+    std::u16string m_strPath;  // the folder the walk is in
     std::u16string m_strHit;
 };
 

@@ -46,8 +46,8 @@ void FreeNodeTree(QvNodePtr pRoot) {
 }
 
 std::size_t QvReadNode::MemoryBytes() const {
-    return sizeof(QvReadNode) + strName.capacity() + sizeof(char16_t) * strPath.capacity() +
-           sizeof(QvListedEntry) * entries.capacity() + sizeof(char16_t) * names.capacity();
+    return sizeof(QvReadNode) + strName.capacity() + sizeof(QvListedEntry) * entries.capacity() +
+           sizeof(char16_t) * names.capacity();
 }
 
 void QvReadNode::Reset() {
@@ -55,7 +55,6 @@ void QvReadNode::Reset() {
     constexpr std::size_t kKeptEntries = 256;
     pParent = nullptr;
     strName.clear();
-    strPath.clear();
     nQueue = 0;
     nKey = 0;
     nSpan = kWholeSpan;

@@ -59,8 +59,9 @@ struct QvReadNode {
 
     // Set where the node is made, before anyone else can reach it.
     QvReadNode* pParent = nullptr;
-    std::string strName;     // the name inside the parent, as the file system gives it
-    std::u16string strPath;  // the path results below it are reported under
+    // The name inside the parent, as the file system gives it (the root: its path). Nodes hold
+    // no paths: a chain of folders would hold its own depth squared.
+    std::string strName;
     std::uint32_t nQueue = 0;
     // The node's place in depth-first order: its subtree has the keys after nKey up to
     // nKey + nSpan. Deep below wide folders the keys run out and tie, which only loosens the

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "foundation/CQvWinUtilFunc.h"
 #include "foundation/QvEvent.h"
 #include "foundation/QvPath.h"
+#include "http/SanitizerBuild.h"
 #include "platform/FolderHandle.h"
 #include "search/CQvFileMng.h"
 #include "search/QvFindWalk.h"
@@ -363,6 +365,45 @@ TEST(QvReadAheadWalkTest, ADeepTreeUnderALowDescriptorLimitIsSearchedWholeWithFe
         EXPECT_GT(outcome.nReaders, 0u);
         EXPECT_LE(recorder.nMost, nBefore + static_cast<int>(qv::platform::ReadAheadDescriptors()));
     }
+}
+
+long ResidentKb() {
+    long nPages = 0, nResident = 0;
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f == nullptr)
+        return 0;
+    if (std::fscanf(f, "%ld %ld", &nPages, &nResident) != 2)
+        nResident = 0;
+    std::fclose(f);
+    return nResident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Notes how far the resident size grew above where it was at the start, at any report.
+class ResidentRecorder final : public IQvFileMngEventDelegate {
+public:
+    void onFindCount(int, int) override { nMostKb = std::max(nMostKb, ResidentKb() - m_nStartKb); }
+    void onFindReserved1(int, int, int) override {}
+    void onFindReserved2(int, int, int) override {}
+    void onFindReserved3(int, int, int) override {}
+    void onFindReserved4(int, int, int) override {}
+    long nMostKb = 0;
+
+private:
+    long m_nStartKb = ResidentKb();
+};
+
+TEST(QvReadAheadWalkTest, AChainOfFoldersCostsMemoryInProportionToItsDepth) {
+    if (qvtest::kSanitizerBuild)
+        GTEST_SKIP() << "a sanitizer's allocator makes the resident size say nothing";
+    qvtest::TempTree tree;
+    qvtest::Build(tree, Named::Deep, "t");
+    // Each folder of the chain waits for the walk to come back up; one that held its path
+    // would make the chain cost its depth squared (here some 9 MB).
+    ResidentRecorder one;
+    Search(tree.Path("t"), {{}, {"txt"}, {}}, {}, &one);
+    ResidentRecorder eight;
+    Search(tree.Path("t"), {{}, {"txt"}, {}}, {.nReaders = 8}, &eight);
+    EXPECT_LE(eight.nMostKb, one.nMostKb + 3 * 1024);
 }
 
 // Removes a part of the tree at the first hit, while readers are somewhere below it.
