@@ -170,10 +170,12 @@ QvNextFolder QvFolderLister::HandOut(QvReadNode& node, platform::FolderHandle&& 
     folder.Close();
     for (QvReadNode* pChild : m_children)
         pChild->nQueue = nQueue;
-    pool.Push(nQueue, m_children, nFrom, bByReader);
+    pool.Push(nQueue, m_children, nFrom);
     if (bByReader)
         pool.AddToWindow(node);
     pool.Published(node);
+    // Waking readers costs more than the listing took: the walk must not wait for it.
+    pool.WakeFor(m_children.size() - nFrom, bByReader);
     return next;
 }
 

@@ -142,14 +142,18 @@ void QvReaderPool::Changed(std::size_t nWork) {
         m_wake.notify_one();
 }
 
-void QvReaderPool::Push(unsigned nQueue, const std::vector<QvReadNode*>& nodes, std::size_t from,
-                        bool bWake) noexcept {
-    if (from >= nodes.size())
+void QvReaderPool::Push(unsigned nQueue, const std::vector<QvReadNode*>& nodes,
+                        std::size_t from) noexcept {
+    if (from < nodes.size())
+        m_queues[nQueue % QueueCount()]->Push(nodes, from);
+}
+
+void QvReaderPool::WakeFor(std::size_t nQueued, bool bByReader) {
+    if (nQueued == 0)
         return;
-    m_queues[nQueue % QueueCount()]->Push(nodes, from);
     // The walk queues only when it had to list a folder itself: readers are not where it is,
     // and one woken is worth its cost then.
-    Changed(bWake ? nodes.size() - from : 1);
+    Changed(bByReader ? nQueued : 1);
 }
 
 void QvReaderPool::AddToWindow(QvReadNode& node) {

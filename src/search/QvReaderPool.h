@@ -45,11 +45,12 @@ public:
     bool IsStopping() const { return m_bStopping.load(std::memory_order_relaxed); }
     unsigned QueueCount() const { return static_cast<unsigned>(m_queues.size()); }
 
-    // For the listers: queues nodes[from..] (the first on top) in nQueue, waking a sleeping
-    // reader for each when bWake (a reader queues), else one; never throws (what could not be
-    // queued stays Queued for the walk to take).
-    void Push(unsigned nQueue, const std::vector<QvReadNode*>& nodes, std::size_t from,
-              bool bWake) noexcept;
+    // For the listers: queues nodes[from..] (the first on top) in nQueue; never throws (what
+    // could not be queued stays Queued for the walk to take).
+    void Push(unsigned nQueue, const std::vector<QvReadNode*>& nodes, std::size_t from) noexcept;
+    // Wakes sleeping readers for nQueued folders just queued: one each when a reader queued
+    // them, one in all when the walk did.
+    void WakeFor(std::size_t nQueued, bool bByReader);
     // Room in the window for the node with nKey: folders beyond the part of the tree the walk
     // is in may fill only half of it, so that what the walk needs next always finds room.
     bool HasRoomFor(std::uint64_t nKey) const {
