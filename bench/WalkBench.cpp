@@ -176,21 +176,23 @@ int main(int argc, char** argv) {
         "trees: %s, %zu entries; %s, a chain of %d folders; %d interleaved rounds, "
         "medians\n",
         o.root.c_str(), made, o.deepRoot.c_str(), o.deepLevels, o.rounds);
+    // The walk on one thread, as these goals were set for it; bench/ReadAheadBench.cpp
+    // measures the readers.
     const Query queries[] = {
         {"extension txt",
-         {ours, "--ext", "txt", o.root},
+         {ours, "-j", "1", "--ext", "txt", o.root},
          {find, o.root, "-type", "f", "-name", "*.txt"},
          0.6},
         {"name report",
-         {ours, "--name", "report", o.root},
+         {ours, "-j", "1", "--name", "report", o.root},
          {find, o.root, "-type", "f", "-name", "*report*"},
          0.6},
         {"folder src",
-         {ours, "--folder", "src", o.root},
+         {ours, "-j", "1", "--folder", "src", o.root},
          {find, o.root, "-type", "d", "-name", "src"},
          0.6},
         {deep.c_str(),
-         {ours, "--ext", "txt", o.deepRoot},
+         {ours, "-j", "1", "--ext", "txt", o.deepRoot},
          {find, o.deepRoot, "-type", "f", "-name", "*.txt"},
          1.0},
     };

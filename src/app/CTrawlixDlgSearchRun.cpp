@@ -14,6 +14,7 @@
 #include "foundation/CQvWinUtilFunc.h"
 #include "platform/LocalClock.h"
 #include "search/CQvFileMng.h"
+#include "search/QvSearchThreadsSetting.h"
 
 using namespace qv::app;
 
@@ -56,6 +57,7 @@ void CTrawlixDlgDlg::OnSearchStart() {
     arrDirResult.RemoveAll();
     CQvFileMng* pFileMng = CQvFileMng::GetInstance();
     pFileMng->SetEventDelegate(this);
+    pFileMng->SetSearchThreads(qv::ReadSearchThreadsSetting(m_jsonEnv));
     const std::int64_t nStart = qv::platform::SteadyMilliseconds();
 
     m_bSearching = true;

@@ -17,6 +17,7 @@ struct QvFindOptions {
     bool bPrint0 = false;
     bool bHelp = false;
     bool bVersion = false;
+    int nThreads = 0;  // -j; 0: the "searchthreads" setting
     QvString path;
 };
 

@@ -3,28 +3,16 @@
 #include "cli/QvBufferedWriter.h"
 #include "cli/QvFindArguments.h"
 #include "cli/QvFindErrorReport.h"
+#include "cli/QvFindPrinter.h"
 #include "foundation/CQvWinUtilFunc.h"
+#include "jsonstore/CQvJSONFileMng.h"
 #include "platform/SafeWrite.h"
 #include "result/QvResultListDocument.h"
 #include "search/CQvFileMng.h"
+#include "search/QvSearchThreadsSetting.h"
 
 namespace qv {
 namespace {
-
-void PrintResults(const QvFindOptions& options, const QvStringArray& files,
-                  const QvStringArray& folders, QvBufferedWriter& out) {
-    if (options.bJson) {
-        out.Write(QvResultListDocument::WriteUpdateForm(files, folders));
-        return;
-    }
-    const char end = options.bPrint0 ? '\0' : '\n';
-    for (const QvStringArray* list : {&files, &folders}) {
-        for (const QvString& path : *list) {
-            out.WriteUtf16(path.View());
-            out.Write(end);
-        }
-    }
-}
 
 void PrintText(const QvFindOptions& options, QvBufferedWriter& out) {
     if (options.bHelp) {
@@ -34,6 +22,15 @@ void PrintText(const QvFindOptions& options, QvBufferedWriter& out) {
     out.Write("qvtrawlix-find ");
     out.WriteUtf16(CQvWinUtilFunc::GetInstance()->GetAppVersion().View());
     out.Write('\n');
+}
+
+// -j, else the setting of the program's "env.json".
+int SearchThreads(const QvFindOptions& options) {
+    if (options.nThreads > 0)
+        return options.nThreads;
+    CQvJSONFileMng env;
+    env.Load(QvString(u"env.json"));
+    return ReadSearchThreadsSetting(env);
 }
 
 // The output is complete only once it has reached the descriptor.
@@ -61,11 +58,18 @@ int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd) {
     QvStringArray files;
     QvStringArray folders;
     QvFindErrorReport report(options.path, errFd);
+    // The document needs every path at once; lines can go out as they are found.
+    QvFindPrinter printer(files, options.bPrint0 ? '\0' : '\n', out, report);
     CQvFileMng engine;
-    engine.SetEventDelegate(&report);
+    engine.SetEventDelegate(options.bJson ? static_cast<IQvFileMngEventDelegate*>(&report)
+                                          : &printer);
+    engine.SetSearchThreads(SearchThreads(options));
     engine.FindFiles(&options.path, &files, &folders, &options.names, &options.exts,
                      &options.folders, options.bIncludeSub);
-    PrintResults(options, files, folders, out);
+    if (options.bJson)
+        out.Write(QvResultListDocument::WriteUpdateForm(files, folders));
+    else
+        printer.Finish(folders);
     if (!FinishOutput(out, errFd) || report.RootFailed())
         return kExitTrouble;
     return files.GetCount() + folders.GetCount() > 0 ? kExitFound : kExitNothingFound;

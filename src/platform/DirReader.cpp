@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace qv::platform {
 namespace {
@@ -61,6 +62,12 @@ void DirReader::Attach(FolderHandle&& folder) {
     m_bDone = !m_folder.IsOpen();
     m_final = m_bDone ? ReadStatus::Error : ReadStatus::End;
     m_nError = m_bDone ? EBADF : 0;
+}
+
+FolderHandle DirReader::Detach() {
+    FolderHandle folder = std::move(m_folder);
+    Close();
+    return folder;
 }
 
 void DirReader::Close() {
@@ -164,12 +171,25 @@ void DirReader::Abandon(int nError) {
 }
 
 bool DirReader::ResolvesToFolder(const DirEntry& entry) const {
+    bool bLookedUp = false;
+    FileIdentity target;
+    return ResolvesToFolder(entry, bLookedUp, target);
+}
+
+bool DirReader::ResolvesToFolder(const DirEntry& entry, bool& bLookedUp,
+                                 FileIdentity& target) const {
+    bLookedUp = false;
     if (entry.type == EntryType::Folder)
         return true;
     if (entry.type == EntryType::File || entry.type == EntryType::Special)
         return false;
     struct stat st {};
-    return ::fstatat(m_folder.Descriptor(), entry.name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    if (::fstatat(m_folder.Descriptor(), entry.name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    bLookedUp = true;
+    target.device = st.st_dev;
+    target.inode = st.st_ino;
+    return true;
 }
 
 EntryType DirReader::KindOf(const DirEntry& entry) const {

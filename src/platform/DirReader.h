@@ -38,6 +38,8 @@ public:
     bool OpenAt(const DirReader& parent, const char* name, LinkRule rule = LinkRule::Follow);
     // Lists a folder opened elsewhere.
     void Attach(FolderHandle&& folder);
+    // Gives the folder back (for opening names inside it) and forgets the listing.
+    FolderHandle Detach();
     // Closes the folder and forgets its listing; the buffer stays for the next folder.
     void Close();
     // Closes and gives back all memory.
@@ -64,6 +66,9 @@ public:
 
     // Whether the entry, followed if it is a link, is a folder; a dangling link is not.
     bool ResolvesToFolder(const DirEntry& entry) const;
+    // The same, and for a link or an entry of unknown type the folder's identity (looked up
+    // for the answer anyway); a folder the listing names as one is not looked at.
+    bool ResolvesToFolder(const DirEntry& entry, bool& bLookedUp, FileIdentity& target) const;
     // Whether the entry itself is a folder; a link never is.
     bool IsRealFolder(const DirEntry& entry) const { return KindOf(entry) == EntryType::Folder; }
     // The entry's own type, a link not followed; Unknown when it cannot be looked at.

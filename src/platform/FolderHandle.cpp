@@ -79,14 +79,26 @@ bool FolderHandle::GetIdentity(FileIdentity& identity) const {
     return true;
 }
 
-std::size_t SuggestedOpenFolders() {
-    // An eighth of the limit leaves the rest of the process its descriptors.
-    constexpr std::size_t kMost = 64;
-    constexpr std::size_t kLeast = 4;
+namespace {
+
+// A share of the descriptor limit, within [least, most].
+std::size_t ShareOfLimit(std::size_t divisor, std::size_t least, std::size_t most) {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return kMost;
-    return std::clamp(static_cast<std::size_t>(limit.rlim_cur / 8), kLeast, kMost);
+        return most;
+    return std::clamp(static_cast<std::size_t>(limit.rlim_cur / divisor), least, most);
+}
+
+}  // namespace
+
+std::size_t SuggestedOpenFolders() {
+    // An eighth of the limit leaves the rest of the process its descriptors.
+    return ShareOfLimit(8, 4, 64);
+}
+
+std::size_t ReadAheadDescriptors() {
+    // A quarter, held only while one search runs; enough for a few dozen threads at 1024.
+    return ShareOfLimit(4, 4, 256);
 }
 
 }  // namespace qv::platform

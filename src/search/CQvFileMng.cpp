@@ -1,8 +1,12 @@
 #include "search/CQvFileMng.h"
 
 #include "foundation/QvPath.h"
+#include "platform/ProcessorCount.h"
 #include "search/QvFindWalk.h"
+#include "search/QvReadAheadWalk.h"
 #include "search/QvTreeOps.h"
+
+#include <algorithm>
 
 CQvFileMng* CQvFileMng::GetInstance() {
     static CQvFileMng* const s_pInstance = new CQvFileMng();
@@ -16,11 +20,24 @@ void CQvFileMng::FindFiles(const QvString* strPath, QvStringArray* arrFileResult
     if (strPath == nullptr || arrFileResult == nullptr || arrDirResult == nullptr)
         return;
     const QvStringArray none;
-    qv::QvFindWalk walk(arrNameFilter != nullptr ? *arrNameFilter : none,
-                        arrExtFilter != nullptr ? *arrExtFilter : none,
-                        arrDirFilter != nullptr ? *arrDirFilter : none, *arrFileResult,
-                        *arrDirResult, m_pDelegate, bIncludeSub);
+    const QvStringArray& names = arrNameFilter != nullptr ? *arrNameFilter : none;
+    const QvStringArray& exts = arrExtFilter != nullptr ? *arrExtFilter : none;
+    const QvStringArray& dirs = arrDirFilter != nullptr ? *arrDirFilter : none;
+    // Without subfolders there is only the one folder: nothing to read ahead.
+    if (m_nSearchThreads > 1 && bIncludeSub) {
+        qv::QvReadAheadWalk walk(names, exts, dirs, *arrFileResult, *arrDirResult, m_pDelegate,
+                                 static_cast<unsigned>(m_nSearchThreads));
+        walk.SetReadersFromStart(m_bReadersFromStart);
+        walk.Run(*strPath, pStopSignal);
+        return;
+    }
+    qv::QvFindWalk walk(names, exts, dirs, *arrFileResult, *arrDirResult, m_pDelegate, bIncludeSub);
     walk.Run(*strPath, pStopSignal);
+}
+
+int CQvFileMng::DefaultSearchThreads() {
+    constexpr int kMostByDefault = 8;
+    return std::min(kMostByDefault, qv::platform::AvailableProcessors());
 }
 
 bool CQvFileMng::MakeDirs(const QvString& strPath) {

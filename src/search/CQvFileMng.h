@@ -21,11 +21,24 @@ public:
     void SetEventDelegate(IQvFileMngEventDelegate* pDelegate) { m_pDelegate = pDelegate; }
     IQvFileMngEventDelegate* GetEventDelegate() const { return m_pDelegate; }
 
+    // How many threads read folders ahead of FindFiles' walk: 1 (the default) walks on the
+    // calling thread alone; more only change how long a search takes (the results, their
+    // order and the delegate's calls stay the same). Values below 1 count as 1.
+    void SetSearchThreads(int nThreads) { m_nSearchThreads = nThreads < 1 ? 1 : nThreads; }
+    int GetSearchThreads() const { return m_nSearchThreads; }
+    // The default of the "searchthreads" setting: the smaller of 8 and the processors this
+    // process may run on.
+    static int DefaultSearchThreads();
+    // For tests: with more than one thread, start them before the first folder even when the
+    // tree is too small to gain from them.
+    void SetReadersFromStart(bool bOn) { m_bReadersFromStart = bOn; }
+
     // Walks strPath depth first and appends the full paths of matching files and folders to
     // the result lists, in the order the file system lists them. Links to folders are
     // followed, but each folder is walked once, by the first path that reaches it. Folders
     // that cannot be listed are skipped (and reported to the delegate's onFindError). A set
-    // pStopSignal, read before every entry, ends the walk with the results found so far.
+    // pStopSignal, read before every entry, ends the walk with the results found so far. The
+    // delegate is called on the calling thread only, however many threads read.
     void FindFiles(const QvString* strPath, QvStringArray* arrFileResult,
                    QvStringArray* arrDirResult, const QvStringArray* arrNameFilter,
                    const QvStringArray* arrExtFilter, const QvStringArray* arrDirFilter,
@@ -54,4 +67,6 @@ public:
 
 private:
     IQvFileMngEventDelegate* m_pDelegate = nullptr;
+    int m_nSearchThreads = 1;
+    bool m_bReadersFromStart = false;
 };

@@ -11,24 +11,6 @@
 namespace qv {
 namespace {
 
-void Convert(const QvStringArray& from, std::vector<std::u16string>& units,
-             std::vector<std::string>& bytes, bool& bBytesAllowed) {
-    for (const QvString& filter : from) {
-        units.emplace_back(filter.View());
-        bytes.push_back(Utf16ToUtf8(filter.View()));
-        // A filter that carries stray bytes can only be compared as UTF-16.
-        if (HasLoneSurrogate(filter.GetString(), static_cast<std::size_t>(filter.GetLength()))) {
-            bBytesAllowed = false;
-        }
-    }
-}
-
-std::size_t TrimmedLength(const char* name, std::size_t length) {
-    while (length > 0 && name[length - 1] == ' ')
-        --length;
-    return length;
-}
-
 // The pump reads a clock; entries come far faster than frames, so one in so many asks.
 constexpr unsigned kEntriesPerPump = 32;
 
@@ -42,15 +24,10 @@ QvFindWalk::QvFindWalk(const QvStringArray& arrNameFilter, const QvStringArray& 
                        const QvStringArray& arrDirFilter, QvStringArray& arrFileResult,
                        QvStringArray& arrDirResult, IQvFileMngEventDelegate* pSink,
                        bool bIncludeSub)
-    : m_arrFileResult(arrFileResult),
-      m_arrDirResult(arrDirResult),
-      m_pSink(pSink),
+    : m_matcher(arrNameFilter, arrExtFilter, arrDirFilter),
+      m_report(arrFileResult, arrDirResult, pSink),
       m_bIncludeSub(bIncludeSub),
-      m_stack(platform::LinkRule::Follow, true, platform::SuggestedOpenFolders()) {
-    Convert(arrNameFilter, m_units.names, m_bytes.names, m_bBytesAllowed);
-    Convert(arrExtFilter, m_units.exts, m_bytes.exts, m_bBytesAllowed);
-    Convert(arrDirFilter, m_units.dirs, m_bytes.dirs, m_bBytesAllowed);
-}
+      m_stack(platform::LinkRule::Follow, true, platform::SuggestedOpenFolders()) {}
 
 void QvFindWalk::Run(const QvString& strPath, const QvEvent* pStop) {
     CQvWinUtilFunc& util = *CQvWinUtilFunc::GetInstance();
@@ -92,42 +69,12 @@ void QvFindWalk::Walk(CQvWinUtilFunc& util) {
 void QvFindWalk::VisitEntry(const platform::DirEntry& entry) {
     const bool bFolder = m_stack.Top().ResolvesToFolder(entry);
     m_pNameOf = nullptr;
-    const std::size_t trimmed = TrimmedLength(entry.name, entry.length);
-    if (m_bBytesAllowed && MatchesAsBytes(entry.name, trimmed)) {
-        ApplyRules<char>({entry.name, trimmed}, m_bytes, m_stemBytes, bFolder, entry);
-    } else {
-        const std::u16string& units = NameUtf16(entry);
-        std::u16string_view view(units);
-        while (!view.empty() && view.back() == u' ')
-            view.remove_suffix(1);
-        ApplyRules<char16_t>(view, m_units, m_stemUnits, bFolder, entry);
-    }
+    const QvEntryMatch match = m_matcher.Match(entry.name, entry.length, bFolder, m_scratch);
+    if (match.nHits > 0)
+        m_report.Hits(bFolder, match.nHits, match.bListed,
+                      match.bListed ? PathOf(entry) : QvString());
     if (bFolder && m_bIncludeSub && !IsDotOrDotDot(entry.name))
         EnterFolder(entry);
-}
-
-template <typename Ch>
-void QvFindWalk::ApplyRules(std::basic_string_view<Ch> trimmed, const QvFilterSet<Ch>& filters,
-                            std::basic_string<Ch>& stem, bool bFolder,
-                            const platform::DirEntry& entry) {
-    if (bFolder) {
-        if (MatchesFolderRule<Ch>(trimmed, filters)) {
-            AddResult(m_arrDirResult, entry);
-            Notify();
-        }
-        return;
-    }
-    ApplyFileRule<Ch>(trimmed, filters, stem, [&](bool bAppend) {
-        if (bAppend)
-            AddResult(m_arrFileResult, entry);
-        Notify();
-    });
-}
-
-bool QvFindWalk::MatchesAsBytes(const char* name, std::size_t length) const {
-    const auto* b = reinterpret_cast<const unsigned char*>(name);
-    const bool ascii = std::all_of(b, b + length, [](unsigned char c) { return c < 0x80; });
-    return ascii || IsValidUtf8(name, length);
 }
 
 void QvFindWalk::EnterFolder(const platform::DirEntry& entry) {
@@ -162,29 +109,24 @@ const std::u16string& QvFindWalk::NameUtf16(const platform::DirEntry& entry) {
     return m_strName;
 }
 
-void QvFindWalk::AddResult(QvStringArray& list, const platform::DirEntry& entry) {
+QvString QvFindWalk::PathOf(const platform::DirEntry& entry) {
     // The path keeps the name as the file system gives it, trailing blanks included, so it
     // names the file that was matched.
     m_strHit.assign(m_strPath);
     m_strHit.push_back(kPathSep);
     m_strHit.append(NameUtf16(entry));
-    list.Add(QvString(std::u16string_view(m_strHit)));
+    return QvString(std::u16string_view(m_strHit));
 }
 
 void QvFindWalk::ReportError(int nError, const platform::DirEntry* pEntry) {
-    if (m_pSink == nullptr)
+    if (!m_report.WantsErrors())
         return;
     m_strHit.assign(m_strPath);
     if (pEntry != nullptr) {
         m_strHit.push_back(kPathSep);
         m_strHit.append(NameUtf16(*pEntry));
     }
-    m_pSink->onFindError(QvString(std::u16string_view(m_strHit)), nError);
-}
-
-void QvFindWalk::Notify() {
-    if (m_pSink != nullptr)
-        m_pSink->onFindCount(m_arrFileResult.GetCount(), m_arrDirResult.GetCount());
+    m_report.Error(m_strHit, nError);
 }
 
 }  // namespace qv

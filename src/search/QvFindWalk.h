@@ -8,7 +8,8 @@
 #include "foundation/QvStringArray.h"
 #include "platform/DirReader.h"
 #include "search/IQvFileMngEventDelegate.h"
-#include "search/QvFileRule.h"
+#include "search/QvEntryMatcher.h"
+#include "search/QvFindReport.h"
 #include "search/QvFolderSet.h"
 #include "search/QvFolderStack.h"
 
@@ -42,24 +43,14 @@ private:
     void EnterFolder(const platform::DirEntry& entry);
     void LeaveFolder();
     bool IsStopped() const { return m_pStop != nullptr && m_pStop->IsSet(); }
-    // Matching on the name's bytes gives the UTF-16 answers except where a removal could
-    // join stray bytes into a character; such names are matched in UTF-16.
-    bool MatchesAsBytes(const char* name, std::size_t length) const;
-    template <typename Ch>
-    void ApplyRules(std::basic_string_view<Ch> trimmed, const QvFilterSet<Ch>& filters,
-                    std::basic_string<Ch>& stem, bool bFolder, const platform::DirEntry& entry);
-    void AddResult(QvStringArray& list, const platform::DirEntry& entry);
-    void Notify();
+    QvString PathOf(const platform::DirEntry& entry);
     // The folder being listed, or its entry pEntry, could not be opened or read.
     void ReportError(int nError, const platform::DirEntry* pEntry);
     const std::u16string& NameUtf16(const platform::DirEntry& entry);
 
-    QvFilterSet<char> m_bytes;
-    QvFilterSet<char16_t> m_units;
-    bool m_bBytesAllowed = true;
-    QvStringArray& m_arrFileResult;
-    QvStringArray& m_arrDirResult;
-    IQvFileMngEventDelegate* m_pSink;
+    QvEntryMatcher m_matcher;
+    QvMatchScratch m_scratch;
+    QvFindReport m_report;
     bool m_bIncludeSub;
     bool m_bWalkOnce = true;
     const QvEvent* m_pStop = nullptr;
@@ -72,8 +63,6 @@ private:
     std::u16string m_strName;                 // UTF-16 form of the current entry's name
     const char* m_pNameOf = nullptr;
     std::u16string m_strHit;
-    std::string m_stemBytes;
-    std::u16string m_stemUnits;
 };
 
 }  // namespace qv

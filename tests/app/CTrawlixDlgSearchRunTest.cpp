@@ -138,6 +138,8 @@ void AddLargeTree(qvtest::TempTree& tree, int nFolders, int nFilesEach) {
 }
 
 TEST_F(CTrawlixDlgSearchRunTest, EscapeStopsTheWalkAndKeepsWhatItFound) {
+    // One thread: read ahead, this walk can end within one frame, before a key reaches it.
+    qvtest::QvAppTestHome::Get().WriteUserEnv(R"({"searchthreads":1})");
     AddLargeTree(m_tree, 60, 1000);
     CTrawlixDlgDlg dialog;
     dialog.show();
@@ -176,6 +178,8 @@ TEST_F(CTrawlixDlgSearchRunTest, EscapeStopsTheWalkAndKeepsWhatItFound) {
 }
 
 TEST_F(CTrawlixDlgSearchRunTest, TheCloseBoxDuringAWalkStopsItThenCloses) {
+    // One thread: read ahead, this walk can end within one frame, before a key reaches it.
+    qvtest::QvAppTestHome::Get().WriteUserEnv(R"({"searchthreads":1})");
     AddLargeTree(m_tree, 60, 1000);
     CTrawlixDlgDlg dialog;
     dialog.show();

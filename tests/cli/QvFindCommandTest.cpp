@@ -19,6 +19,7 @@
 #include "result/QvResultListDocument.h"
 #include "search/CQvFileMng.h"
 #include "support/AsOrdinaryUser.h"
+#include "support/AwkwardTree.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -280,6 +281,12 @@ TEST(QvFindCommandTest, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
         {{"-0=1", "/tmp"}, "option -0 takes no value"},
         {{"/tmp", "/var"}, "only one PATH may be given"},
         {{"-0", "--json", "/tmp"}, "--json and --print0 cannot be given together"},
+        {{"-j", "0", "/tmp"}, "option -j takes a whole number from 1 to 64, not \"0\""},
+        {{"-j65", "/tmp"}, "option -j takes a whole number from 1 to 64, not \"65\""},
+        {{"--threads=x", "/tmp"}, "option --threads takes a whole number from 1 to 64, not \"x\""},
+        {{"-j", "+4", "/tmp"}, "option -j takes a whole number from 1 to 64, not \"+4\""},
+        {{"-j", "-1", "/tmp"}, "option -j takes a whole number from 1 to 64, not \"-1\""},
+        {{"/tmp", "-j"}, "option -j needs a value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -295,12 +302,58 @@ TEST(QvFindCommandTest, HelpNamesEveryOption) {
     const Outcome help = RunFind({"--help"});
     EXPECT_EQ(help.code, qv::kExitFound);
     EXPECT_EQ(RunFind({"-h"}).out, help.out);
-    for (const char* option : {"--name TEXT", "--ext TEXT", "--folder TEXT", "--no-subfolders",
-                               "-0, --print0", "--json", "-h, --help", "--version"})
+    for (const char* option :
+         {"--name TEXT", "--ext TEXT", "--folder TEXT", "--no-subfolders", "-0, --print0", "--json",
+          "-j, --threads N", "-h, --help", "--version", "\"searchthreads\""})
         EXPECT_THAT(help.out, HasSubstr(option));
     std::size_t start = 0;
     for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LE(end - start, 80u) << help.out.substr(start, end - start);
+}
+
+TEST(QvFindCommandTest, ThreadsInEveryFormChangeNothingButTheTime) {
+    qvtest::TempTree tree;
+    qvtest::BuildAwkwardTree(tree, "t", 21);
+    for (const std::vector<std::string>& query :
+         {std::vector<std::string>{"--name", "e", "--ext", "txt", "--folder", "src"},
+          std::vector<std::string>{"-0", "--name", ""}}) {
+        std::vector<std::string> one = query;
+        one.insert(one.end(), {"-j", "1", tree.Path("t")});
+        const Outcome alone = RunFind(one);
+        EXPECT_EQ(alone.code, qv::kExitFound);
+        for (const std::vector<std::string>& threads : {std::vector<std::string>{"-j", "8"},
+                                                        {"-j3"},
+                                                        {"--threads", "2"},
+                                                        {"--threads=16"},
+                                                        {"-j=64"},
+                                                        {}}) {
+            std::vector<std::string> args = query;
+            args.insert(args.end(), threads.begin(), threads.end());
+            args.push_back(tree.Path("t"));
+            const Outcome o = RunFind(args);
+            EXPECT_EQ(o.code, alone.code);
+            EXPECT_EQ(o.out, alone.out);
+            EXPECT_EQ(o.err, alone.err);
+        }
+    }
+}
+
+TEST(QvFindCommandTest, UnreadableFoldersAreNamedInTheWalksOrderWhateverTheThreads) {
+    qvtest::TempTree tree;
+    qvtest::BuildAwkwardTree(tree, "t", 22);
+    const std::string root = tree.Path("t");
+    const std::string failure = qvtest::RunAsOrdinaryUser(tree.Root(), [&]() -> std::string {
+        const Outcome alone = RunFind({"--ext", "txt", "-j", "1", root});
+        if (alone.err.empty())
+            return "no folder was named";
+        for (const char* threads : {"2", "8"}) {
+            const Outcome o = RunFind({"--ext", "txt", "-j", threads, root});
+            if (o.code != alone.code || o.out != alone.out || o.err != alone.err)
+                return std::string("the output differs with ") + threads + " threads";
+        }
+        return {};
+    });
+    EXPECT_EQ(failure, "");
 }
 
 TEST(QvFindCommandTest, EverythingAfterTheEndOfOptionsIsThePath) {

@@ -1,0 +1,47 @@
+// What a search walk hands its caller: the result lists, the running counts after each hit and
+// the folders that could not be listed, all on the walk's calling thread.
+#pragma once
+
+#include <string_view>
+#include <utility>
+
+#include "foundation/QvStringArray.h"
+#include "search/IQvFileMngEventDelegate.h"
+
+namespace qv {
+
+class QvFindReport {
+public:
+    QvFindReport(QvStringArray& arrFileResult, QvStringArray& arrDirResult,
+                 IQvFileMngEventDelegate* pSink)
+        : m_arrFileResult(arrFileResult), m_arrDirResult(arrDirResult), m_pSink(pSink) {}
+    QvFindReport(const QvFindReport&) = delete;
+    QvFindReport& operator=(const QvFindReport&) = delete;
+
+    // nHits reports of one entry with the path, which is listed with each when bListed.
+    void Hits(bool bFolder, unsigned nHits, bool bListed, QvString&& strPath) {
+        QvStringArray& list = bFolder ? m_arrDirResult : m_arrFileResult;
+        for (unsigned i = 0; i < nHits; ++i) {
+            if (bListed)
+                i + 1 < nHits ? list.Add(strPath) : list.Add(std::move(strPath));
+            Notify();
+        }
+    }
+    void Error(std::u16string_view path, int nError) {
+        if (m_pSink != nullptr)
+            m_pSink->onFindError(QvString(path), nError);
+    }
+    bool WantsErrors() const { return m_pSink != nullptr; }
+
+private:
+    void Notify() {
+        if (m_pSink != nullptr)
+            m_pSink->onFindCount(m_arrFileResult.GetCount(), m_arrDirResult.GetCount());
+    }
+
+    QvStringArray& m_arrFileResult;
+    QvStringArray& m_arrDirResult;
+    IQvFileMngEventDelegate* m_pSink;
+};
+
+}  // namespace qv

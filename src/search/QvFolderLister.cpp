@@ -1,0 +1,182 @@
+#include "search/QvFolderLister.h"
+
+#include <cerrno>
+
+#include "foundation/QvUtf.h"
+#include "platform/PathSep.h"
+#include "search/QvReaderPool.h"
+
+namespace qv {
+namespace {
+
+bool IsDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// How many entries a reader lists between looks at the stop.
+constexpr std::uint32_t kEntriesPerStopCheck = 256;
+
+}  // namespace
+
+QvNextFolder QvFolderLister::List(QvNextFolder&& next, unsigned nQueue, bool bByReader) {
+    QvReadNode& node = *next.pNode;
+    platform::FolderHandle folder;
+    if (!Open(next, folder) || !folder.GetIdentity(node.identity)) {
+        node.nOpenError = errno != 0 ? errno : EIO;
+        m_context.pool.Published(node);
+        return {};
+    }
+    if (!ClaimOrIsNew(node)) {
+        node.bUnlisted = true;
+        m_context.pool.Published(node);
+        return {};
+    }
+    Read(node, std::move(folder));
+    PlaceChildren(node);
+    return HandOut(node, m_reader.Detach(), nQueue, bByReader);
+}
+
+void QvFolderLister::Skip(QvReadNode& node) {
+    if (node.bHoldsParentRef) {
+        node.bHoldsParentRef = false;
+        m_context.folders.Release(*node.pParent);
+    }
+    m_context.pool.Published(node);
+}
+
+void QvFolderLister::Abandon(QvReadNode& node, int nError) {
+    node.entries.clear();
+    node.nEntries = 0;
+    node.nReadError = nError;
+    Skip(node);
+}
+
+bool QvFolderLister::Open(QvNextFolder& next, platform::FolderHandle& folder) {
+    if (next.nOpenError != 0) {
+        errno = next.nOpenError;
+        return false;
+    }
+    if (next.folder.IsOpen()) {
+        folder = std::move(next.folder);
+        return true;
+    }
+    return m_context.folders.Open(*next.pNode, folder);
+}
+
+bool QvFolderLister::ClaimOrIsNew(const QvReadNode& node) {
+    if (node.bForced || (node.bClaimed && node.identity == node.expected) ||
+        m_context.claims.Claim(node.identity)) {
+        return true;
+    }
+    // Claimed by another path: read it anyway (the walk takes whichever path it reaches
+    // first), unless it is its own ancestor, which would never end.
+    for (const QvReadNode* p = node.pParent; p != nullptr; p = p->pParent) {
+        if (p->identity == node.identity)
+            return false;
+    }
+    return true;
+}
+
+void QvFolderLister::Read(QvReadNode& node, platform::FolderHandle&& folder) {
+    m_reader.Attach(std::move(folder));
+    m_children.clear();
+    std::uint32_t nOrdinal = 0;
+    platform::DirEntry entry;
+    for (;;) {
+        const platform::ReadStatus status = m_reader.Next(entry);
+        if (status == platform::ReadStatus::Entry) {
+            AddEntry(node, entry, nOrdinal++);
+            if (nOrdinal % kEntriesPerStopCheck == 0 && m_context.pool.IsStopping())
+                break;
+            continue;
+        }
+        if (status == platform::ReadStatus::Error)
+            node.nReadError = m_reader.GetError();
+        break;
+    }
+    node.nEntries = nOrdinal;
+}
+
+void QvFolderLister::AddEntry(QvReadNode& node, const platform::DirEntry& entry,
+                              std::uint32_t nOrdinal) {
+    bool bLookedUp = false;
+    platform::FileIdentity target;
+    const bool bFolder = m_reader.ResolvesToFolder(entry, bLookedUp, target);
+    const QvEntryMatch match =
+        m_context.matcher.Match(entry.name, entry.length, bFolder, m_scratch);
+    // The walk reads ahead only when it enters subfolders.
+    const bool bEnter = bFolder && !IsDotOrDotDot(entry.name);
+    if (match.nHits == 0 && !bEnter)
+        return;
+    QvListedEntry& listed = node.entries.emplace_back();
+    listed.nOrdinal = nOrdinal;
+    listed.nHits = match.nHits;
+    listed.bFolder = bFolder;
+    listed.bListed = match.bListed;
+    // The name as the file system gives it, trailing blanks included, for the path.
+    listed.nNameAt = static_cast<std::uint32_t>(node.names.size());
+    AppendUtf8AsUtf16(node.names, entry.name, entry.length);
+    listed.nNameUnits = static_cast<std::uint32_t>(node.names.size() - listed.nNameAt);
+    if (bEnter)
+        MakeChild(node, listed, entry, bLookedUp, target);
+}
+
+void QvFolderLister::MakeChild(QvReadNode& node, QvListedEntry& listed,
+                               const platform::DirEntry& entry, bool bLookedUp,
+                               const platform::FileIdentity& target) {
+    QvNodePtr pChild = m_context.nodes.Make(m_nOwner);
+    pChild->pParent = &node;
+    pChild->strName.assign(entry.name, entry.length);
+    if (bLookedUp) {
+        // A link: read ahead only when no other path reached its folder first.
+        if (m_context.claims.Claim(target)) {
+            pChild->bClaimed = true;
+            pChild->expected = target;
+        } else {
+            pChild->bOnDemand = true;
+        }
+    }
+    if (!pChild->bOnDemand)
+        m_children.push_back(pChild.get());
+    listed.pChild = std::move(pChild);
+}
+
+QvNextFolder QvFolderLister::HandOut(QvReadNode& node, platform::FolderHandle&& folder,
+                                     unsigned nQueue, bool bByReader) {
+    QvReaderPool& pool = m_context.pool;
+    QvNextFolder next;
+    if (pool.IsStopping()) {
+        pool.Published(node);
+        return next;
+    }
+    const int nChildren = static_cast<int>(m_children.size());
+    std::size_t nFrom = 0;
+    if (bByReader && nChildren > 0 && pool.HasRoomFor(m_children[0]->nKey)) {
+        next.pNode = m_children[0];
+        nFrom = 1;
+    }
+    bool bShared = true;
+    if (node.pParent == nullptr)
+        m_context.folders.KeepRoot(node, std::move(folder), nChildren);
+    else
+        bShared = m_context.folders.Keep(node, folder, nChildren);
+    if (bShared) {
+        for (QvReadNode* pChild : m_children)
+            pChild->bHoldsParentRef = true;
+    } else if (next.pNode != nullptr && !next.folder.OpenAt(folder, next.pNode->strName.c_str(),
+                                                            platform::LinkRule::Follow)) {
+        next.nOpenError = errno;
+    }
+    folder.Close();
+    for (QvReadNode* pChild : m_children)
+        pChild->nQueue = nQueue;
+    pool.Push(nQueue, m_children, nFrom);
+    if (bByReader)
+        pool.AddToWindow(node);
+    pool.Published(node);
+    // Waking readers costs more than the listing took: the walk must not wait for it.
+    pool.WakeFor(m_children.size() - nFrom, bByReader);
+    return next;
+}
+
+}  // namespace qv

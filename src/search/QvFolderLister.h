@@ -1,0 +1,74 @@
+// Listing one folder of a read-ahead walk on whichever thread takes it: opened against its
+// parent, read with the types the listing gives, the rules applied to each entry, the hits'
+// paths made and the subfolders queued for the readers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/DirReader.h"
+#include "platform/FolderHandle.h"
+#include "search/QvEntryMatcher.h"
+#include "search/QvFolderClaims.h"
+#include "search/QvNodeFolders.h"
+#include "search/QvNodeRecycler.h"
+#include "search/QvReadNode.h"
+
+namespace qv {
+
+class QvReaderPool;
+
+// What every lister of one walk shares.
+struct QvListContext {
+    const QvEntryMatcher& matcher;
+    QvFolderClaims& claims;
+    QvNodeFolders& folders;
+    QvNodeRecycler& nodes;
+    QvReaderPool& pool;
+};
+
+// The folder a lister goes on with, already open (or the errno of opening it) when its parent
+// could not keep its descriptor.
+struct QvNextFolder {
+    QvReadNode* pNode = nullptr;
+    platform::FolderHandle folder;
+    int nOpenError = 0;
+};
+
+class QvFolderLister {
+public:
+    // nOwner: which of the context's threads this lister runs on.
+    QvFolderLister(const QvListContext& context, unsigned nOwner)
+        : m_context(context), m_nOwner(nOwner) {}
+    QvFolderLister(const QvFolderLister&) = delete;
+    QvFolderLister& operator=(const QvFolderLister&) = delete;
+
+    // Lists the Taken node (opening it unless next carries it) and makes it Listed; its
+    // subfolders go to the queue nQueue. A reader (bByReader) keeps the first subfolder to list
+    // next while the read-ahead window has room, wakes readers for the rest and counts the
+    // listing in the window; the walk enters what it lists itself at once.
+    QvNextFolder List(QvNextFolder&& next, unsigned nQueue, bool bByReader);
+    // Marks a node that will not be entered as done without reading it.
+    void Skip(QvReadNode& node);
+    // Gives up a node whose listing failed half way (out of memory): nothing of it is kept.
+    void Abandon(QvReadNode& node, int nError);
+
+private:
+    bool Open(QvNextFolder& next, platform::FolderHandle& folder);
+    // False when the folder is one of its own ancestors (a loop made by a mount).
+    bool ClaimOrIsNew(const QvReadNode& node);
+    void Read(QvReadNode& node, platform::FolderHandle&& folder);
+    void AddEntry(QvReadNode& node, const platform::DirEntry& entry, std::uint32_t nOrdinal);
+    void MakeChild(QvReadNode& node, QvListedEntry& listed, const platform::DirEntry& entry,
+                   bool bLookedUp, const platform::FileIdentity& target);
+    QvNextFolder HandOut(QvReadNode& node, platform::FolderHandle&& folder, unsigned nQueue,
+                         bool bByReader);
+
+    const QvListContext& m_context;
+    unsigned m_nOwner;
+    platform::DirReader m_reader;
+    QvMatchScratch m_scratch;
+    std::vector<QvReadNode*> m_children;
+};
+
+}  // namespace qv

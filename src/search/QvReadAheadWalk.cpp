@@ -1,0 +1,287 @@
+#include "search/QvReadAheadWalk.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "foundation/CQvWinUtilFunc.h"
+#include "foundation/QvPath.h"
+#include "platform/PathSep.h"
+
+namespace qv {
+namespace {
+
+// The pump reads a clock; entries come far faster than frames, so one in so many asks.
+constexpr unsigned kEntriesPerPump = 32;
+// A tree of fewer folders is walked before a thread would be ready.
+constexpr unsigned kFoldersBeforeReaders = 16;
+// Descriptors each listing thread holds at most: the folder it reads and one it opens.
+constexpr std::size_t kDescriptorsPerLister = 2;
+
+constexpr std::chrono::milliseconds kFrame{IQvUiHost::kFrameMilliseconds};
+// Folders below the walk's folder this many levels up are near: they may use all of the
+// read-ahead window, those further on half of it.
+constexpr std::size_t kNearLevels = 2;
+// How long the walk looks at a folder a reader is listing before it sleeps until it is done.
+constexpr std::chrono::microseconds kSpinFor{100};
+
+}  // namespace
+
+QvReadAheadWalk::QvReadAheadWalk(const QvStringArray& arrNameFilter,
+                                 const QvStringArray& arrExtFilter,
+                                 const QvStringArray& arrDirFilter, QvStringArray& arrFileResult,
+                                 QvStringArray& arrDirResult, IQvFileMngEventDelegate* pSink,
+                                 unsigned nReaders)
+    : m_matcher(arrNameFilter, arrExtFilter, arrDirFilter),
+      m_report(arrFileResult, arrDirResult, pSink),
+      m_nReaders(nReaders) {}
+
+QvReadAheadWalk::~QvReadAheadWalk() {
+    Finish();
+}
+
+void QvReadAheadWalk::Run(const QvString& strPath, const QvEvent* pStop) {
+    Finish();
+    m_pUtil = CQvWinUtilFunc::GetInstance();
+    m_pStop = pStop;
+    m_nUntilPump = 1;
+    m_walked.Clear();
+    m_nStarted = 0;
+    m_nListedHere = 0;
+    Prepare();
+    if (OpenRoot(strPath))
+        Walk();
+    Finish();
+    m_pUtil->PumpFinal();
+}
+
+void QvReadAheadWalk::Prepare() {
+    // The root, then the readers and the walk each listing one folder and opening another;
+    // what is left lets folders keep descriptors for their subfolders.
+    const std::size_t nDescriptors = platform::ReadAheadDescriptors();
+    const std::size_t nListers = (nDescriptors - 1) / kDescriptorsPerLister;
+    m_nPlannedReaders =
+        static_cast<unsigned>(std::min<std::size_t>(m_nReaders, nListers > 0 ? nListers - 1 : 0));
+    const std::size_t nKept = m_nKeptOverride.value_or(
+        nDescriptors - 1 - kDescriptorsPerLister * (m_nPlannedReaders + 1));
+    m_pPool = std::make_unique<QvReaderPool>(m_nPlannedReaders, m_nWindowBytes);
+    // The readers' nodes, and the walk's own after them.
+    m_nWalkOwner = m_pPool->QueueCount();
+    m_pNodes = std::make_unique<QvNodeRecycler>(m_nWalkOwner + 1);
+    m_pClaims = std::make_unique<QvFolderClaims>();
+    m_pFolders = std::make_unique<QvNodeFolders>(nKept);
+    m_pContext = std::make_unique<QvListContext>(
+        QvListContext{m_matcher, *m_pClaims, *m_pFolders, *m_pNodes, *m_pPool});
+    m_pLister = std::make_unique<QvFolderLister>(*m_pContext, m_nWalkOwner);
+}
+
+bool QvReadAheadWalk::OpenRoot(const QvString& strPath) {
+    m_pRoot = m_pNodes->Make(m_nWalkOwner);
+    QvReadNode& root = *m_pRoot;
+    root.strName = ToNativePath(strPath);
+    root.bForced = true;
+    m_strPath.assign(strPath.View());
+    platform::FolderHandle folder;
+    if (!folder.Open(root.strName.c_str(), platform::LinkRule::Follow) ||
+        !folder.GetIdentity(root.identity)) {
+        m_report.Error(m_strPath, errno);
+        return false;
+    }
+    m_walked.Insert(root.identity);
+    m_pClaims->Claim(root.identity);
+    if (m_bReadersFromStart)
+        StartReaders();
+    ListHere(root, std::move(folder));
+    m_frames.push_back({&m_pRoot, m_strPath.size()});
+    return true;
+}
+
+void QvReadAheadWalk::Walk() {
+    while (!m_frames.empty()) {
+        Frame& frame = m_frames.back();
+        QvReadNode& node = **frame.pOwner;
+        if (frame.nNext < node.entries.size()) {
+            QvListedEntry& entry = node.entries[frame.nNext++];
+            // Entries that need nothing are only counted, as the walk on one thread passes them.
+            Pass(entry.nOrdinal - frame.nPassed);
+            frame.nPassed = entry.nOrdinal + 1;
+            if (IsStopped())
+                return;
+            Pass(1);
+            VisitEntry(node, entry);
+            continue;
+        }
+        Pass(node.nEntries - std::min(frame.nPassed, node.nEntries));
+        if (IsStopped())
+            return;
+        if (node.nReadError != 0)
+            m_report.Error(m_strPath, node.nReadError);
+        QvNodePtr* pOwner = frame.pOwner;
+        m_strPath.resize(frame.nPathAbove);
+        m_frames.pop_back();
+        Free(*pOwner);
+        NoteWhereWalkIs();
+    }
+}
+
+void QvReadAheadWalk::VisitEntry(const QvReadNode& node, QvListedEntry& entry) {
+    if (entry.nHits > 0) {
+        // Made here rather than by the reader: the caller frees results on this thread, and
+        // memory freed where another thread allocated it waits on that thread's allocator.
+        QvString strPath;
+        if (entry.bListed)
+            strPath = QvString(std::u16string_view(PathOf(node, entry)));
+        m_report.Hits(entry.bFolder, entry.nHits, entry.bListed, std::move(strPath));
+    }
+    if (entry.pChild)
+        EnterChild(node, entry);
+}
+
+const std::u16string& QvReadAheadWalk::PathOf(const QvReadNode& node, const QvListedEntry& entry) {
+    // The folder's path stays in this thread's cache; every hit's whole path, made where the
+    // folder was read, would come from another core.
+    m_strHit.assign(m_strPath);
+    m_strHit.push_back(kPathSep);
+    m_strHit.append(node.names, entry.nNameAt, entry.nNameUnits);
+    return m_strHit;
+}
+
+void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
+    QvNodePtr& pOwner = entry.pChild;
+    QvReadNode& child = *pOwner;
+    platform::FolderHandle folder;
+    if (child.bOnDemand)
+        OpenOnDemand(child, folder);
+    else
+        MakeListed(child);
+    if (child.nOpenError == 0 && !m_walked.Insert(child.identity)) {
+        // Reached before by a path earlier in the walk (links, a mount).
+        Drain(pOwner);
+        return;
+    }
+    if (child.nOpenError == 0 && (child.bOnDemand || child.bUnlisted)) {
+        child.bForced = true;
+        child.bUnlisted = false;
+        ListHere(child, std::move(folder));
+    }
+    if (child.nOpenError != 0) {
+        m_report.Error(PathOf(node, entry), child.nOpenError);
+        Free(pOwner);
+        return;
+    }
+    m_pPool->RemoveFromWindow(child);
+    m_frames.push_back({&pOwner, m_strPath.size()});
+    m_strPath.push_back(kPathSep);
+    m_strPath.append(node.names, entry.nNameAt, entry.nNameUnits);
+    NoteWhereWalkIs();
+}
+
+void QvReadAheadWalk::OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder) {
+    if (m_pFolders->Open(node, folder) && folder.GetIdentity(node.identity))
+        return;
+    node.nOpenError = errno != 0 ? errno : EIO;
+    folder.Close();
+}
+
+void QvReadAheadWalk::MakeListed(QvReadNode& node) {
+    if (node.state.load(std::memory_order_acquire) == QvNodeState::Listed)
+        return;
+    if (m_pPool->TakeQueued(node)) {
+        ListHere(node, {});
+        return;
+    }
+    // A reader has it and is nearly done, as a rule: sleeping until it says so would cost the
+    // walk more than the rest of the listing takes.
+    if (SpinUntilListed(node))
+        return;
+    // The window stays alive while a slow disk answers.
+    while (!m_pPool->AwaitListed(node, kFrame))
+        m_pUtil->PumpFrame();
+}
+
+bool QvReadAheadWalk::SpinUntilListed(const QvReadNode& node) const {
+    const auto until = std::chrono::steady_clock::now() + kSpinFor;
+    for (unsigned i = 1;; ++i) {
+        if (node.state.load(std::memory_order_acquire) == QvNodeState::Listed)
+            return true;
+        if (i % 64 == 0 && std::chrono::steady_clock::now() >= until)
+            return false;
+    }
+}
+
+void QvReadAheadWalk::ListHere(QvReadNode& node, platform::FolderHandle&& folder) {
+    QvNextFolder next;
+    next.pNode = &node;
+    next.folder = std::move(folder);
+    m_pLister->List(std::move(next), node.nQueue, false);
+    if (++m_nListedHere == kFoldersBeforeReaders)
+        StartReaders();
+}
+
+void QvReadAheadWalk::Drain(QvNodePtr& pOwner) {
+    // Readers may still be below it: each node is done (or taken out) before any is freed.
+    std::vector<QvReadNode*> pending{pOwner.get()};
+    while (!pending.empty()) {
+        QvReadNode& node = *pending.back();
+        pending.pop_back();
+        node.bCancelled.store(true, std::memory_order_relaxed);
+        if (!node.bOnDemand && node.state.load(std::memory_order_acquire) != QvNodeState::Listed) {
+            if (m_pPool->TakeQueued(node)) {
+                m_pLister->Skip(node);
+            } else {
+                while (!m_pPool->AwaitListed(node, kFrame))
+                    m_pUtil->PumpFrame();
+            }
+        }
+        m_pPool->RemoveFromWindow(node);
+        for (QvListedEntry& entry : node.entries) {
+            if (entry.pChild)
+                pending.push_back(entry.pChild.get());
+        }
+    }
+    FreeNodeTree(std::move(pOwner));
+}
+
+void QvReadAheadWalk::Free(QvNodePtr& pOwner) {
+    m_pPool->RemoveFromWindow(*pOwner);
+    FreeNodeTree(std::move(pOwner));
+}
+
+void QvReadAheadWalk::NoteWhereWalkIs() {
+    if (m_frames.empty())
+        return;
+    const QvReadNode& near =
+        **m_frames[m_frames.size() - std::min<std::size_t>(m_frames.size(), kNearLevels + 1)]
+              .pOwner;
+    m_pPool->WalkNearTo(near.nKey + near.nSpan);
+}
+
+void QvReadAheadWalk::StartReaders() {
+    if (m_nStarted == 0 && m_nPlannedReaders > 0)
+        m_nStarted = m_pPool->Start(*m_pContext, m_nPlannedReaders);
+}
+
+void QvReadAheadWalk::Finish() {
+    // The readers end first: nothing of the tree may go while one is still in it.
+    if (m_pPool)
+        m_pPool->Stop();
+    m_frames.clear();
+    if (m_pRoot)
+        FreeNodeTree(std::move(m_pRoot));
+    m_pLister.reset();
+    m_pContext.reset();
+    m_pFolders.reset();
+    m_pClaims.reset();
+    m_pNodes.reset();
+    m_pPool.reset();
+}
+
+void QvReadAheadWalk::Pass(std::uint32_t nEntries) {
+    if (nEntries < m_nUntilPump) {
+        m_nUntilPump -= nEntries;
+        return;
+    }
+    m_pUtil->PumpFrame();
+    m_nUntilPump = kEntriesPerPump - (nEntries - m_nUntilPump) % kEntriesPerPump;
+}
+
+}  // namespace qv

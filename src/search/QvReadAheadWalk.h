@@ -1,0 +1,117 @@
+// One run of the search with folders read ahead on helper threads: the same depth-first walk,
+// results, order and reports as QvFindWalk, on the calling thread.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "foundation/QvEvent.h"
+#include "foundation/QvStringArray.h"
+#include "search/IQvFileMngEventDelegate.h"
+#include "search/QvEntryMatcher.h"
+#include "search/QvFindReport.h"
+#include "search/QvFolderClaims.h"
+#include "search/QvFolderLister.h"
+#include "search/QvFolderSet.h"
+#include "search/QvNodeFolders.h"
+#include "search/QvNodeRecycler.h"
+#include "search/QvReadNode.h"
+#include "search/QvReaderPool.h"
+
+class CQvWinUtilFunc;
+
+namespace qv {
+
+// Readers list folders (opened against their parents, types from the listing, the rules
+// applied, the hits' paths made) and queue the subfolders they find; the walk takes the
+// listings in depth-first order and reports as QvFindWalk does: hits, counts and unreadable
+// folders in the walk's order, each folder (device and inode) entered once, by the first path
+// in that order, pending window events dispatched by the same rule, a set stop ending it before
+// the next entry. A folder no reader has started is listed by the walk itself, so a small tree
+// is walked before the readers are started at all.
+class QvReadAheadWalk {
+public:
+    // Subfolders are always entered: without them there is nothing to read ahead.
+    QvReadAheadWalk(const QvStringArray& arrNameFilter, const QvStringArray& arrExtFilter,
+                    const QvStringArray& arrDirFilter, QvStringArray& arrFileResult,
+                    QvStringArray& arrDirResult, IQvFileMngEventDelegate* pSink, unsigned nReaders);
+    QvReadAheadWalk(const QvReadAheadWalk&) = delete;
+    QvReadAheadWalk& operator=(const QvReadAheadWalk&) = delete;
+    ~QvReadAheadWalk();
+
+    void Run(const QvString& strPath, const QvEvent* pStop = nullptr);
+
+    // For tests and measurements: the readers start before the first folder whatever the
+    // tree's size; how many folders may keep a descriptor for their subfolders (0: each is
+    // opened again from the nearest one that does); how much memory of listings the readers
+    // may hold ahead of the walk.
+    void SetReadersFromStart(bool bOn) { m_bReadersFromStart = bOn; }
+    void SetKeptFolders(std::size_t nKept) { m_nKeptOverride = nKept; }
+    void SetWindowBytes(std::size_t nBytes) { m_nWindowBytes = nBytes; }
+    // How many readers the last run started (0 when it stayed on the calling thread).
+    unsigned ReadersStarted() const { return m_nStarted; }
+
+    static constexpr std::size_t kDefaultWindowBytes = 1 << 20;
+
+private:
+    struct Frame {
+        QvNodePtr* pOwner;
+        std::size_t nPathAbove = 0;  // m_strPath's length without the folder's own name
+        std::size_t nNext = 0;       // the next entry to look at
+        std::uint32_t nPassed = 0;   // entries of the listing already passed
+    };
+
+    void Prepare();
+    bool OpenRoot(const QvString& strPath);
+    void Walk();
+    void VisitEntry(const QvReadNode& node, QvListedEntry& entry);
+    void EnterChild(const QvReadNode& node, QvListedEntry& entry);
+    // m_strPath with the entry's name after it, in m_strHit.
+    const std::u16string& PathOf(const QvReadNode& node, const QvListedEntry& entry);
+    void OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder);
+    void MakeListed(QvReadNode& node);
+    bool SpinUntilListed(const QvReadNode& node) const;
+    void ListHere(QvReadNode& node, platform::FolderHandle&& folder);
+    void Drain(QvNodePtr& pOwner);
+    void Free(QvNodePtr& pOwner);
+    void StartReaders();
+    void NoteWhereWalkIs();
+    void Finish();
+    // Counts entries passed for the pump, which asks once per so many entries.
+    void Pass(std::uint32_t nEntries);
+    bool IsStopped() const { return m_pStop != nullptr && m_pStop->IsSet(); }
+
+    QvEntryMatcher m_matcher;
+    QvFindReport m_report;
+    unsigned m_nReaders;
+    bool m_bReadersFromStart = false;
+    std::optional<std::size_t> m_nKeptOverride;
+    std::size_t m_nWindowBytes = kDefaultWindowBytes;
+    unsigned m_nStarted = 0;
+
+    // One run's machinery, made by Run and gone at its end.
+    std::unique_ptr<QvNodeRecycler> m_pNodes;
+    std::unique_ptr<QvFolderClaims> m_pClaims;
+    std::unique_ptr<QvNodeFolders> m_pFolders;
+    std::unique_ptr<QvReaderPool> m_pPool;
+    std::unique_ptr<QvListContext> m_pContext;
+    std::unique_ptr<QvFolderLister> m_pLister;
+    unsigned m_nPlannedReaders = 0;
+    unsigned m_nWalkOwner = 0;  // the walk's place among the listers
+    unsigned m_nListedHere = 0;
+
+    CQvWinUtilFunc* m_pUtil = nullptr;
+    const QvEvent* m_pStop = nullptr;
+    unsigned m_nUntilPump = 1;
+    QvFolderSet m_walked;
+    QvNodePtr m_pRoot;
+    std::vector<Frame> m_frames;
+    std::u16string m_strPath;  // the folder the walk is in
+    std::u16string m_strHit;
+};
+
+}  // namespace qv

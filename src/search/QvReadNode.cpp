@@ -1,0 +1,84 @@
+#include "search/QvReadNode.h"
+
+#include <algorithm>
+
+#include "search/QvNodeRecycler.h"
+
+namespace qv {
+
+void PlaceChildren(QvReadNode& node) {
+    std::uint64_t nChildren = 0;
+    for (const QvListedEntry& entry : node.entries)
+        nChildren += entry.pChild ? 1 : 0;
+    if (nChildren == 0)
+        return;
+    const std::uint64_t nWidth = node.nSpan / nChildren;
+    std::uint64_t nIndex = 0;
+    for (QvListedEntry& entry : node.entries) {
+        if (!entry.pChild)
+            continue;
+        QvReadNode& child = *entry.pChild;
+        if (nWidth > 0) {
+            child.nKey = node.nKey + 1 + nIndex * nWidth;
+            child.nSpan = nWidth - 1;
+        } else {
+            child.nKey = node.nKey + std::min(nIndex + 1, node.nSpan);
+            child.nSpan = 0;
+        }
+        ++nIndex;
+    }
+}
+
+void FreeNodeTree(QvNodePtr pRoot) {
+    std::vector<QvNodePtr> pending;
+    pending.push_back(std::move(pRoot));
+    while (!pending.empty()) {
+        QvNodePtr pNode = std::move(pending.back());
+        pending.pop_back();
+        if (!pNode)
+            continue;
+        for (QvListedEntry& entry : pNode->entries) {
+            if (entry.pChild)
+                pending.push_back(std::move(entry.pChild));
+        }
+        pNode->folder.Close();
+    }
+}
+
+std::size_t QvReadNode::MemoryBytes() const {
+    return sizeof(QvReadNode) + strName.capacity() + sizeof(QvListedEntry) * entries.capacity() +
+           sizeof(char16_t) * names.capacity();
+}
+
+void QvReadNode::Reset() {
+    // A folder of thousands of subfolders or hits does not keep its room for every later one.
+    constexpr std::size_t kKeptEntries = 256;
+    pParent = nullptr;
+    strName.clear();
+    nQueue = 0;
+    nKey = 0;
+    nSpan = kWholeSpan;
+    expected = {};
+    bClaimed = bOnDemand = bForced = bHoldsParentRef = false;
+    nWindowBytes = 0;
+    identity = {};
+    nOpenError = nReadError = 0;
+    bUnlisted = false;
+    nEntries = 0;
+    if (entries.capacity() > kKeptEntries)
+        std::vector<QvListedEntry>().swap(entries);
+    else
+        entries.clear();
+    if (names.capacity() > kKeptEntries * 64)
+        std::u16string().swap(names);
+    else
+        names.clear();
+    state.store(QvNodeState::Taken, std::memory_order_relaxed);
+    bCancelled.store(false, std::memory_order_relaxed);
+    folder.Close();
+    nFolderUsers.store(0, std::memory_order_relaxed);
+    bKeptFolder = false;
+    pNextFree = nullptr;
+}
+
+}  // namespace qv

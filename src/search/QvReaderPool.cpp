@@ -1,0 +1,197 @@
+#include "search/QvReaderPool.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace qv {
+namespace {
+
+constexpr std::chrono::milliseconds kLookAgain{1};
+
+bool IsCancelled(QvReadNode& node) {
+    if (node.bCancelled.load(std::memory_order_relaxed))
+        return true;
+    // A folder the walk passed by cancels what was queued below it, one level at a time.
+    if (node.pParent != nullptr && node.pParent->bCancelled.load(std::memory_order_relaxed)) {
+        node.bCancelled.store(true, std::memory_order_relaxed);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QvReaderPool::QvReaderPool(unsigned nQueues, std::size_t nWindowBytes)
+    : m_nWindowBytes(nWindowBytes) {
+    for (unsigned i = 0; i < std::max(nQueues, 1u); ++i)
+        m_queues.push_back(std::make_unique<QvReadQueue>());
+}
+
+unsigned QvReaderPool::Start(const QvListContext& context, unsigned nReaders) {
+    const unsigned nWanted = std::min(nReaders, QueueCount());
+    while (m_threads.size() < nWanted) {
+        try {
+            const unsigned nIndex = static_cast<unsigned>(m_threads.size());
+            m_threads.emplace_back([this, nIndex, &context] { ReaderMain(nIndex, context); });
+        } catch (...) {
+            break;  // the walk lists what the readers that run do not
+        }
+    }
+    return static_cast<unsigned>(m_threads.size());
+}
+
+void QvReaderPool::Stop() {
+    m_bStopping.store(true, std::memory_order_relaxed);
+    Changed(m_threads.size());
+    for (std::thread& thread : m_threads)
+        thread.join();
+    m_threads.clear();
+    for (const auto& pQueue : m_queues)
+        pQueue->Clear();
+}
+
+void QvReaderPool::ReaderMain(unsigned nIndex, const QvListContext& context) {
+    std::unique_ptr<QvFolderLister> pLister;
+    try {
+        pLister = std::make_unique<QvFolderLister>(context, nIndex);
+    } catch (...) {
+        return;
+    }
+    QvNextFolder next;
+    for (;;) {
+        if (next.pNode == nullptr && (next.pNode = Acquire()) == nullptr)
+            return;
+        QvReadNode& node = *next.pNode;
+        if (IsCancelled(node)) {
+            pLister->Skip(node);
+            next = {};
+            continue;
+        }
+        try {
+            next = pLister->List(std::move(next), nIndex, true);
+        } catch (...) {
+            // Out of memory: the folder is reported as unreadable and the walk goes on.
+            pLister->Abandon(node, ENOMEM);
+            next = {};
+        }
+    }
+}
+
+QvReadNode* QvReaderPool::Acquire() {
+    for (;;) {
+        const std::uint64_t nSeen = m_nEpoch.load();
+        if (IsStopping())
+            return nullptr;
+        const std::uint64_t nFirst = FirstKey();
+        if (nFirst != QvReadQueue::kNoKey && HasRoomFor(nFirst)) {
+            if (QvReadNode* pNode = PopFirst(nFirst))
+                return pNode;
+        } else if (nFirst != QvReadQueue::kNoKey && IsNear(nFirst)) {
+            // Only the walk's own part of the tree is worth a wake-up from the walk.
+            m_bRoomWanted.store(true, std::memory_order_relaxed);
+        }
+        WaitForChange(nSeen);
+    }
+}
+
+QvReadNode* QvReaderPool::PopFirst(std::uint64_t nSeenKey) {
+    // A top taken meanwhile only sends the search round again, as long as what comes first
+    // then still has room.
+    for (;;) {
+        QvReadQueue* pFirst = nullptr;
+        std::uint64_t nFirst = QvReadQueue::kNoKey;
+        for (const auto& pQueue : m_queues) {
+            const std::uint64_t nKey = pQueue->TopKey();
+            if (nKey != QvReadQueue::kNoKey && (pFirst == nullptr || nKey < nFirst)) {
+                nFirst = nKey;
+                pFirst = pQueue.get();
+            }
+        }
+        if (pFirst == nullptr || (nFirst > nSeenKey && !HasRoomFor(nFirst)))
+            return nullptr;
+        if (QvReadNode* pNode = pFirst->Pop())
+            return pNode;
+    }
+}
+
+std::uint64_t QvReaderPool::FirstKey() const {
+    std::uint64_t nFirst = QvReadQueue::kNoKey;
+    for (const auto& pQueue : m_queues)
+        nFirst = std::min(nFirst, pQueue->TopKey());
+    return nFirst;
+}
+
+void QvReaderPool::WaitForChange(std::uint64_t nSeen) {
+    std::unique_lock<std::mutex> lock(m_wakeLock);
+    m_nSleepers.fetch_add(1);
+    m_wake.wait_for(lock, kLookAgain, [&] { return m_nEpoch.load() != nSeen || IsStopping(); });
+    m_nSleepers.fetch_sub(1);
+}
+
+void QvReaderPool::Changed(std::size_t nWork) {
+    m_nEpoch.fetch_add(1);
+    const std::size_t nSleepers = static_cast<std::size_t>(std::max(m_nSleepers.load(), 0));
+    if (nSleepers == 0 || nWork == 0)
+        return;
+    { const std::lock_guard<std::mutex> guard(m_wakeLock); }
+    if (nWork >= nSleepers) {
+        m_wake.notify_all();
+        return;
+    }
+    for (std::size_t i = 0; i < nWork; ++i)
+        m_wake.notify_one();
+}
+
+void QvReaderPool::Push(unsigned nQueue, const std::vector<QvReadNode*>& nodes,
+                        std::size_t from) noexcept {
+    if (from < nodes.size())
+        m_queues[nQueue % QueueCount()]->Push(nodes, from);
+}
+
+void QvReaderPool::WakeFor(std::size_t nQueued, bool bByReader) {
+    if (nQueued == 0)
+        return;
+    // The walk queues only when it had to list a folder itself: readers are not where it is,
+    // and one woken is worth its cost then.
+    Changed(bByReader ? nQueued : 1);
+}
+
+void QvReaderPool::AddToWindow(QvReadNode& node) {
+    node.nWindowBytes = node.MemoryBytes();
+    m_nInWindow.fetch_add(node.nWindowBytes, std::memory_order_relaxed);
+}
+
+void QvReaderPool::RemoveFromWindow(QvReadNode& node) {
+    if (node.nWindowBytes == 0)
+        return;
+    const std::size_t nIn =
+        m_nInWindow.fetch_sub(node.nWindowBytes, std::memory_order_relaxed) - node.nWindowBytes;
+    node.nWindowBytes = 0;
+    if (nIn <= m_nWindowBytes / 2 && m_bRoomWanted.load(std::memory_order_relaxed) &&
+        m_bRoomWanted.exchange(false, std::memory_order_relaxed)) {
+        Changed(m_threads.size());
+    }
+}
+
+void QvReaderPool::Published(QvReadNode& node) {
+    node.state.store(QvNodeState::Listed);
+    if (m_pAwaited.load() == &node) {
+        const std::lock_guard<std::mutex> guard(m_awaitLock);
+        m_listed.notify_one();
+    }
+}
+
+bool QvReaderPool::TakeQueued(QvReadNode& node) {
+    return m_queues[node.nQueue % QueueCount()]->Take(&node);
+}
+
+bool QvReaderPool::AwaitListed(QvReadNode& node, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(m_awaitLock);
+    m_pAwaited.store(&node);
+    const bool bListed =
+        m_listed.wait_for(lock, timeout, [&] { return node.state.load() == QvNodeState::Listed; });
+    m_pAwaited.store(nullptr);
+    return bListed;
+}
+
+}  // namespace qv

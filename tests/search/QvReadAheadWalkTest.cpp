@@ -1,0 +1,476 @@
+// The walk that reads folders ahead on several threads against the walk on one: the same
+// results in the same order and the same reports to the caller, on the caller's thread.
+#include "search/QvReadAheadWalk.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/CQvWinUtilFunc.h"
+#include "foundation/QvEvent.h"
+#include "foundation/QvPath.h"
+#include "http/SanitizerBuild.h"
+#include "platform/FolderHandle.h"
+#include "search/CQvFileMng.h"
+#include "search/QvFindWalk.h"
+#include "support/AsOrdinaryUser.h"
+#include "support/AwkwardTree.h"
+#include "support/NamedTrees.h"
+#include "support/ScopedFileLimit.h"
+#include "support/TempTree.h"
+
+namespace {
+
+using qvtest::Named;
+using testing::IsEmpty;
+using testing::UnorderedElementsAreArray;
+
+QvStringArray Filters(const std::vector<std::string>& texts) {
+    QvStringArray out;
+    for (const std::string& t : texts)
+        out.Add(qv::FromNativePath(t));
+    return out;
+}
+
+std::vector<std::string> Bytes(const QvStringArray& list) {
+    std::vector<std::string> out;
+    for (const QvString& path : list)
+        out.push_back(qv::ToNativePath(path));
+    return out;
+}
+
+// Everything the walk tells its caller, in order, and whether any of it came on another thread.
+class EventLog final : public IQvFileMngEventDelegate {
+public:
+    void onFindCount(int nFile, int nDirectory) override {
+        Note("count " + std::to_string(nFile) + " " + std::to_string(nDirectory));
+    }
+    void onFindReserved1(int, int, int) override {}
+    void onFindReserved2(int, int, int) override {}
+    void onFindReserved3(int, int, int) override {}
+    void onFindReserved4(int, int, int) override {}
+    void onFindError(const QvString& strFolder, int nError) override {
+        Note("error " + qv::ToNativePath(strFolder) + ": " + std::strerror(nError));
+    }
+
+    std::vector<std::string> events;
+    bool bOtherThread = false;
+
+private:
+    void Note(std::string event) {
+        bOtherThread = bOtherThread || std::this_thread::get_id() != m_caller;
+        events.push_back(std::move(event));
+    }
+    std::thread::id m_caller = std::this_thread::get_id();
+};
+
+struct Query {
+    std::vector<std::string> names;
+    std::vector<std::string> exts;
+    std::vector<std::string> dirs;
+};
+
+// Every file; every folder entered (its "." entry); a mixed query; one that finds nothing.
+const Query kQueries[] = {
+    {{""}, {}, {"."}},
+    {{"e", "report"}, {"txt", "doc"}, {"src", "d", ".."}},
+    {{}, {"txt"}, {}},
+    {{"zz_none"}, {}, {}},
+};
+
+struct Outcome {
+    std::vector<std::string> files;
+    std::vector<std::string> dirs;
+    std::vector<std::string> events;
+    bool bOtherThread = false;
+    unsigned nReaders = 0;
+};
+
+// Knobs of the read-ahead walk; 0 readers is the walk on one thread.
+struct WalkSetup {
+    unsigned nReaders = 0;
+    bool bFromStart = true;
+    std::size_t nKeptFolders = ~std::size_t{0};  // all: the walk's own choice
+    std::size_t nWindowBytes = qv::QvReadAheadWalk::kDefaultWindowBytes;
+    const QvEvent* pStop = nullptr;
+};
+
+Outcome Search(const std::string& root, const Query& q, const WalkSetup& setup,
+               IQvFileMngEventDelegate* pSink = nullptr) {
+    EventLog log;
+    const QvStringArray names = Filters(q.names), exts = Filters(q.exts), dirs = Filters(q.dirs);
+    QvStringArray files, folders;
+    Outcome outcome;
+    IQvFileMngEventDelegate* const pReports = pSink != nullptr ? pSink : &log;
+    if (setup.nReaders == 0) {
+        qv::QvFindWalk walk(names, exts, dirs, files, folders, pReports, true);
+        walk.Run(qv::FromNativePath(root), setup.pStop);
+    } else {
+        qv::QvReadAheadWalk walk(names, exts, dirs, files, folders, pReports, setup.nReaders);
+        walk.SetReadersFromStart(setup.bFromStart);
+        if (setup.nKeptFolders != ~std::size_t{0})
+            walk.SetKeptFolders(setup.nKeptFolders);
+        walk.SetWindowBytes(setup.nWindowBytes);
+        walk.Run(qv::FromNativePath(root), setup.pStop);
+        outcome.nReaders = walk.ReadersStarted();
+    }
+    outcome.files = Bytes(files);
+    outcome.dirs = Bytes(folders);
+    outcome.events = log.events;
+    outcome.bOtherThread = log.bOtherThread;
+    return outcome;
+}
+
+// Empty when every query gives with each setup, rounds times, what the walk on one thread
+// gives; else what differed first.
+std::string CompareWithOneThread(const std::string& root, const std::vector<WalkSetup>& setups,
+                                 int nRounds,
+                                 const std::vector<Query>& queries = {std::begin(kQueries),
+                                                                      std::end(kQueries)}) {
+    for (const Query& query : queries) {
+        const Outcome one = Search(root, query, {});
+        for (int round = 0; round < nRounds; ++round) {
+            for (const WalkSetup& setup : setups) {
+                const Outcome many = Search(root, query, setup);
+                const std::string where = "with " + std::to_string(setup.nReaders) +
+                                          " readers, round " + std::to_string(round) +
+                                          ", first name filter \"" +
+                                          (query.names.empty() ? "" : query.names[0]) + "\": ";
+                if (many.files != one.files)
+                    return where + "the files differ";
+                if (many.dirs != one.dirs)
+                    return where + "the folders differ";
+                if (many.events != one.events)
+                    return where + "the reports differ";
+                if (many.bOtherThread)
+                    return where + "a report came on another thread";
+                if (many.nReaders == 0 && setup.bFromStart)
+                    return where + "no reader ran";
+            }
+        }
+    }
+    return {};
+}
+
+const std::vector<WalkSetup> kOneTwoEight = {{.nReaders = 1}, {.nReaders = 2}, {.nReaders = 8}};
+
+TEST(QvReadAheadWalkTest, NamedTreesGiveWhatTheWalkOnOneThreadGives) {
+    struct Case {
+        const char* what;
+        Named name;
+        int nRounds;
+    } const cases[] = {
+        {"basic", Named::Basic, 10}, {"links", Named::Links, 10}, {"loops", Named::Loops, 10},
+        {"perms", Named::Perms, 5},  {"deep", Named::Deep, 2},    {"wide", Named::Wide, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::TempTree tree;
+        qvtest::Build(tree, c.name, "t");
+        EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, c.nRounds), "");
+    }
+}
+
+TEST(QvReadAheadWalkTest, AnAwkwardTreeGivesWhatTheWalkOnOneThreadGives) {
+    qvtest::TempTree tree;
+    ASSERT_GT(qvtest::BuildAwkwardTree(tree, "t", 14), 2000u);
+    EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, 5), "");
+}
+
+TEST(QvReadAheadWalkTest, FoldersThatCannotBeReadAreReportedInTheWalksOrder) {
+    for (const bool bAwkward : {false, true}) {
+        SCOPED_TRACE(bAwkward ? "awkward" : "perms");
+        qvtest::TempTree tree;
+        if (bAwkward)
+            qvtest::BuildAwkwardTree(tree, "t", 15);
+        else
+            qvtest::Build(tree, Named::Perms, "t");
+        const std::string root = tree.Path("t");
+        const std::string failure = qvtest::RunAsOrdinaryUser(tree.Root(), [&]() -> std::string {
+            // The comparison means something only if there is something to report.
+            if (Search(root, kQueries[0], {}).events.empty())
+                return "nothing was reported";
+            return CompareWithOneThread(root, kOneTwoEight, 5);
+        });
+        EXPECT_EQ(failure, "");
+    }
+}
+
+TEST(QvReadAheadWalkTest, FoldersOpenedAgainFromAnAncestorAndATinyWindowChangeNothing) {
+    qvtest::TempTree tree;
+    qvtest::BuildAwkwardTree(tree, "t", 16);
+    qvtest::Build(tree, Named::Deep, "t/deep-named");
+    // No folder keeps a descriptor for its subfolders: each is opened by the path below the
+    // nearest one that does (the root, here; pieces below PATH_MAX on the deep tree); and a
+    // window of one byte lets readers list one folder at a time ahead.
+    const std::vector<WalkSetup> setups = {
+        {.nReaders = 8, .nKeptFolders = 0},
+        {.nReaders = 8, .nWindowBytes = 1},
+        {.nReaders = 3, .nKeptFolders = 0, .nWindowBytes = 1},
+    };
+    EXPECT_EQ(CompareWithOneThread(tree.Path("t"), setups, 1, {kQueries[0], kQueries[1]}), "");
+}
+
+TEST(QvReadAheadWalkTest, ASmallTreeStaysOnTheCallingThread) {
+    qvtest::TempTree tree;
+    qvtest::Build(tree, Named::Basic, "t");
+    const Outcome alone = Search(tree.Path("t"), kQueries[0], {.nReaders = 8, .bFromStart = false});
+    EXPECT_EQ(alone.nReaders, 0u);
+    EXPECT_EQ(alone.files, Search(tree.Path("t"), kQueries[0], {}).files);
+    const Outcome forced = Search(tree.Path("t"), kQueries[0], {.nReaders = 8});
+    EXPECT_EQ(forced.nReaders, 8u);
+    // A larger tree gets its readers without being asked.
+    qvtest::Build(tree, Named::Wide, "t/wide");
+    for (int i = 0; i < 40; ++i)
+        tree.AddFolder("t/many/f" + std::to_string(i));
+    EXPECT_EQ(Search(tree.Path("t"), kQueries[0], {.nReaders = 8, .bFromStart = false}).nReaders,
+              8u);
+}
+
+TEST(QvReadAheadWalkTest, TheEngineReadsAheadWithMoreThanOneThreadAndGivesTheSameResults) {
+    qvtest::TempTree tree;
+    qvtest::BuildAwkwardTree(tree, "t", 17);
+    const QvString path = qv::FromNativePath(tree.Path("t"));
+    const QvStringArray names = Filters({"e"}), exts = Filters({"txt"}), dirs = Filters({"src"});
+    std::vector<std::string> first;
+    for (const int nThreads : {1, 4}) {
+        CQvFileMng engine;
+        EXPECT_EQ(engine.GetSearchThreads(), 1);
+        engine.SetSearchThreads(nThreads);
+        engine.SetReadersFromStart(true);
+        EventLog log;
+        engine.SetEventDelegate(&log);
+        QvStringArray files, folders;
+        engine.FindFiles(&path, &files, &folders, &names, &exts, &dirs, true);
+        std::vector<std::string> all = Bytes(files);
+        for (const std::string& folder : Bytes(folders))
+            all.push_back(folder);
+        all.insert(all.end(), log.events.begin(), log.events.end());
+        if (first.empty())
+            first = all;
+        EXPECT_EQ(all, first);
+        EXPECT_FALSE(log.bOtherThread);
+    }
+    CQvFileMng engine;
+    engine.SetSearchThreads(0);
+    EXPECT_EQ(engine.GetSearchThreads(), 1);
+    EXPECT_GE(CQvFileMng::DefaultSearchThreads(), 1);
+    EXPECT_LE(CQvFileMng::DefaultSearchThreads(), 8);
+}
+
+int CountEntries(const char* folder) {
+    DIR* dir = opendir(folder);
+    if (dir == nullptr)
+        return -1;
+    int count = -1;  // the listing's own descriptor, for /proc/self/fd
+    while (const dirent* d = readdir(dir))
+        count += d->d_name[0] != '.' ? 1 : 0;
+    closedir(dir);
+    return count;
+}
+
+int CountThreads() {
+    return CountEntries("/proc/self/task") + 1;
+}
+
+int CountOpenDescriptors() {
+    return CountEntries("/proc/self/fd");
+}
+
+// Sets the stop at the first hit, and notes the most descriptors open at any report.
+class StopAtFirstHit final : public IQvFileMngEventDelegate {
+public:
+    explicit StopAtFirstHit(QvEvent& stop) : m_stop(stop) {}
+    void onFindCount(int, int) override {
+        ++nHits;
+        nMostOpen = std::max(nMostOpen, CountOpenDescriptors());
+        m_stop.Set();
+    }
+    void onFindReserved1(int, int, int) override {}
+    void onFindReserved2(int, int, int) override {}
+    void onFindReserved3(int, int, int) override {}
+    void onFindReserved4(int, int, int) override {}
+    int nHits = 0;
+    int nMostOpen = 0;
+
+private:
+    QvEvent& m_stop;
+};
+
+TEST(QvReadAheadWalkTest, AStopEndsTheWalkAndItsReadersAtOnceAndLeavesNothingOpen) {
+    qvtest::TempTree tree;
+    qvtest::Build(tree, Named::Wide, "t");
+    qvtest::BuildAwkwardTree(tree, "t/awkward", 18);
+    // A sanitizer starts a thread of its own with the first thread the process makes.
+    Search(tree.Path("t"), kQueries[3], {.nReaders = 8});
+    const int nThreads = CountThreads();
+    const int nDescriptors = CountOpenDescriptors();
+    for (const char* name : {"entry-0000", "inner.txt", "report"}) {
+        SCOPED_TRACE(name);
+        QvEvent stop;
+        StopAtFirstHit sink(stop);
+        const Outcome outcome =
+            Search(tree.Path("t"), {{name}, {}, {}}, {.nReaders = 8, .pStop = &stop}, &sink);
+        // The results the walk on one thread has at that point: the first hit, no more.
+        EXPECT_EQ(sink.nHits, 1);
+        ASSERT_EQ(outcome.files.size(), 1u);
+        EXPECT_NE(outcome.files[0].find(name), std::string::npos);
+        EXPECT_GT(sink.nMostOpen, nDescriptors);  // the readers were at work
+        EXPECT_EQ(CountThreads(), nThreads);
+        EXPECT_EQ(CountOpenDescriptors(), nDescriptors);
+    }
+}
+
+// Notes the most descriptors open at any report.
+class OpenCountRecorder final : public IQvFileMngEventDelegate {
+public:
+    void onFindCount(int, int) override { nMost = std::max(nMost, CountOpenDescriptors()); }
+    void onFindReserved1(int, int, int) override {}
+    void onFindReserved2(int, int, int) override {}
+    void onFindReserved3(int, int, int) override {}
+    void onFindReserved4(int, int, int) override {}
+    void onFindError(const QvString& strFolder, int nError) override {
+        errors.push_back(qv::ToNativePath(strFolder) + ": " + std::strerror(nError));
+    }
+    int nMost = 0;
+    std::vector<std::string> errors;
+};
+
+TEST(QvReadAheadWalkTest, ADeepTreeUnderALowDescriptorLimitIsSearchedWholeWithFewDescriptors) {
+    qvtest::TempTree tree;
+    qvtest::Build(tree, Named::Deep, "t");
+    for (const rlim_t nLimit : {rlim_t{64}, rlim_t{24}}) {
+        SCOPED_TRACE(nLimit);
+        const qvtest::ScopedFileLimit limit(nLimit);
+        ASSERT_TRUE(limit.IsLowered());
+        const int nBefore = CountOpenDescriptors();
+        OpenCountRecorder recorder;
+        const Outcome outcome =
+            Search(tree.Path("t"), {{}, {"txt"}, {}}, {.nReaders = 8}, &recorder);
+        std::vector<std::string> expected;
+        for (const std::string& file : qvtest::Files(Named::Deep))
+            expected.push_back(tree.Path("t/" + file));
+        EXPECT_THAT(outcome.files, UnorderedElementsAreArray(expected));
+        EXPECT_THAT(recorder.errors, IsEmpty());
+        EXPECT_GT(outcome.nReaders, 0u);
+        EXPECT_LE(recorder.nMost, nBefore + static_cast<int>(qv::platform::ReadAheadDescriptors()));
+    }
+}
+
+long ResidentKb() {
+    long nPages = 0, nResident = 0;
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f == nullptr)
+        return 0;
+    if (std::fscanf(f, "%ld %ld", &nPages, &nResident) != 2)
+        nResident = 0;
+    std::fclose(f);
+    return nResident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Notes how far the resident size grew above where it was at the start, at any report.
+class ResidentRecorder final : public IQvFileMngEventDelegate {
+public:
+    void onFindCount(int, int) override { nMostKb = std::max(nMostKb, ResidentKb() - m_nStartKb); }
+    void onFindReserved1(int, int, int) override {}
+    void onFindReserved2(int, int, int) override {}
+    void onFindReserved3(int, int, int) override {}
+    void onFindReserved4(int, int, int) override {}
+    long nMostKb = 0;
+
+private:
+    long m_nStartKb = ResidentKb();
+};
+
+TEST(QvReadAheadWalkTest, AChainOfFoldersCostsMemoryInProportionToItsDepth) {
+    if (qvtest::kSanitizerBuild)
+        GTEST_SKIP() << "a sanitizer's allocator makes the resident size say nothing";
+    qvtest::TempTree tree;
+    qvtest::Build(tree, Named::Deep, "t");
+    // Each folder of the chain waits for the walk to come back up; one that held its path
+    // would make the chain cost its depth squared (here some 9 MB).
+    ResidentRecorder one;
+    Search(tree.Path("t"), {{}, {"txt"}, {}}, {}, &one);
+    ResidentRecorder eight;
+    Search(tree.Path("t"), {{}, {"txt"}, {}}, {.nReaders = 8}, &eight);
+    EXPECT_LE(eight.nMostKb, one.nMostKb + 3 * 1024);
+}
+
+// Removes a part of the tree at the first hit, while readers are somewhere below it.
+class RemoveAtFirstHit final : public IQvFileMngEventDelegate {
+public:
+    RemoveAtFirstHit(qvtest::TempTree& tree, std::string part) : m_tree(tree), m_part(part) {}
+    void onFindCount(int, int) override {
+        if (m_bDone)
+            return;
+        m_bDone = true;
+        const std::vector<std::string> entries = m_tree.List(m_part);
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            const std::string path = m_tree.Path(m_part + "/" + *it);
+            if (it->back() == '/')
+                rmdir(path.c_str());
+            else
+                unlink(path.c_str());
+        }
+    }
+    void onFindReserved1(int, int, int) override {}
+    void onFindReserved2(int, int, int) override {}
+    void onFindReserved3(int, int, int) override {}
+    void onFindReserved4(int, int, int) override {}
+    void onFindError(const QvString& strFolder, int nError) override {
+        errors.emplace_back(qv::ToNativePath(strFolder), nError);
+    }
+    std::vector<std::pair<std::string, int>> errors;
+
+private:
+    qvtest::TempTree& m_tree;
+    std::string m_part;
+    bool m_bDone = false;
+};
+
+TEST(QvReadAheadWalkTest, FoldersThatVanishDuringTheWalkAreReportedAndTheRestIsFound) {
+    for (int round = 0; round < 5; ++round) {
+        qvtest::TempTree tree;
+        tree.AddFile("t/a-first.txt");
+        qvtest::BuildAwkwardTree(tree, "t/b-goes", 19);
+        qvtest::Build(tree, Named::Basic, "t/c-stays");
+        const Outcome whole = Search(tree.Path("t"), {{}, {"txt"}, {}}, {});
+        // A folder the whole walk reached through a link may, once the link's target is gone,
+        // come by its own path, which readers listed before: any real path of a file counts.
+        std::vector<std::string> real = whole.files;
+        for (const std::string& entry : tree.List("t/b-goes"))
+            real.push_back(tree.Path("t/b-goes/" + entry));
+        RemoveAtFirstHit sink(tree, "t/b-goes");
+        const Outcome outcome = Search(tree.Path("t"), {{}, {"txt"}, {}}, {.nReaders = 8}, &sink);
+        // Whatever the readers had listed of the part that went is reported; the rest of it is
+        // gone, with its folders named as missing; everything else is there.
+        for (const auto& [folder, nError] : sink.errors) {
+            EXPECT_EQ(folder.compare(0, tree.Path("t/b-goes").size(), tree.Path("t/b-goes")), 0);
+            EXPECT_TRUE(nError == ENOENT || nError == EACCES) << folder << " " << nError;
+        }
+        std::vector<std::string> kept;
+        for (const std::string& file : whole.files) {
+            if (file.find("/b-goes/") == std::string::npos)
+                kept.push_back(file);
+        }
+        std::vector<std::string> found;
+        for (const std::string& file : outcome.files) {
+            EXPECT_NE(std::find(real.begin(), real.end(), file), real.end()) << file;
+            if (file.find("/b-goes/") == std::string::npos)
+                found.push_back(file);
+        }
+        EXPECT_EQ(found, kept);
+    }
+}
+
+}  // namespace
