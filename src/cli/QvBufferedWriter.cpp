@@ -18,17 +18,7 @@ void QvBufferedWriter::Write(char byte) {
 }
 
 void QvBufferedWriter::WriteUtf16(std::u16string_view units) {
-    // Paths are mostly ASCII: that part is copied unit by unit into bytes, the rest converted.
-    std::size_t nAscii = 0;
-    while (nAscii < units.size() && units[nAscii] < 0x80)
-        ++nAscii;
-    const std::size_t at = m_buffer.size();
-    m_buffer.resize(at + nAscii);
-    char* const p = m_buffer.data() + at;
-    for (std::size_t i = 0; i < nAscii; ++i)
-        p[i] = static_cast<char>(units[i]);
-    if (nAscii < units.size())
-        AppendUtf16AsUtf8(m_buffer, units.data() + nAscii, units.size() - nAscii);
+    AppendUtf16AsUtf8(m_buffer, units.data(), units.size());
     FlushWhenFull();
 }
 

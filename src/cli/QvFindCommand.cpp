@@ -63,6 +63,8 @@ int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd) {
     CQvFileMng engine;
     engine.SetEventDelegate(options.bJson ? static_cast<IQvFileMngEventDelegate*>(&report)
                                           : &printer);
+    if (!options.bJson)
+        engine.SetPathBytes(&printer);
     engine.SetSearchThreads(SearchThreads(options));
     engine.FindFiles(&options.path, &files, &folders, &options.names, &options.exts,
                      &options.folders, options.bIncludeSub);

@@ -5,13 +5,15 @@
 #include "cli/QvBufferedWriter.h"
 #include "cli/QvFindErrorReport.h"
 #include "foundation/QvStringArray.h"
+#include "search/IQvFindPathBytes.h"
 
 namespace qv {
 
 // Files are printed, one path and the end byte, in the order of the list, and then let go of:
-// their count is all the run needs later. Folders come after the walk, as the output lists
-// them after every file. Not owned by the engine.
-class QvFindPrinter final : public IQvFileMngEventDelegate {
+// their count is all the run needs later. A file whose bytes the walk handed over is printed
+// from them, as the file system names it, without turning its result back into UTF-8. Folders
+// come after the walk, as the output lists them after every file. Not owned by the engine.
+class QvFindPrinter final : public IQvFileMngEventDelegate, public IQvFindPathBytes {
 public:
     QvFindPrinter(QvStringArray& files, char end, QvBufferedWriter& out, QvFindErrorReport& report)
         : m_files(files), m_end(end), m_out(out), m_report(report) {}
@@ -24,6 +26,7 @@ public:
     void onFindError(const QvString& strFolder, int nError) override {
         m_report.onFindError(strFolder, nError);
     }
+    void onFindFileBytes(std::string_view folder, std::string_view name) override;
 
     // Prints what the walk found after the last count, then the folders.
     void Finish(const QvStringArray& folders);
@@ -35,7 +38,8 @@ private:
     char m_end;
     QvBufferedWriter& m_out;
     QvFindErrorReport& m_report;
-    int m_nPrinted = 0;
+    int m_nPrinted = 0;  // files printed, from their bytes or their results
+    int m_nLetGo = 0;    // results let go of
 };
 
 }  // namespace qv

@@ -1,6 +1,8 @@
 #include "foundation/QvUtf.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace qv {
 namespace {
@@ -95,6 +97,46 @@ bool IsLow(char16_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
+// Texts are mostly ASCII: a block of it is tested and narrowed whole, which the compiler does
+// with a few vector instructions.
+constexpr std::size_t kBlock = 16;
+
+bool IsAsciiBlock(const char16_t* units) {
+    char16_t any = 0;
+    for (std::size_t k = 0; k < kBlock; ++k)
+        any = static_cast<char16_t>(any | units[k]);
+    return any < 0x80;
+}
+
+void NarrowBlock(char* p, const char16_t* units) {
+    // Narrowed into a block of its own, which the output cannot overlap, then stored at once.
+    char block[kBlock];
+    for (std::size_t k = 0; k < kBlock; ++k)
+        block[k] = static_cast<char>(units[k]);
+    std::memcpy(p, block, kBlock);
+}
+
+// Writes the units from i up to end (one more when a pair crosses it); returns where it stopped.
+char* PutUnits(char* p, const char16_t* units, std::size_t& i, std::size_t end, std::size_t count) {
+    for (; i < end; ++i) {
+        const char16_t u = units[i];
+        if (u < 0x80) {
+            *p++ = static_cast<char>(u);
+        } else if (IsHigh(u) && i + 1 < count && IsLow(units[i + 1])) {
+            const char32_t cp = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            p = PutCodePoint(p, cp);
+            ++i;
+        } else if (u >= kEscapedByteBase + 0x80 && u <= kEscapedByteBase + 0xFF) {
+            *p++ = static_cast<char>(u - kEscapedByteBase);
+        } else if (IsHigh(u) || IsLow(u)) {
+            p = PutCodePoint(p, 0xFFFD);
+        } else {
+            p = PutCodePoint(p, u);
+        }
+    }
+    return p;
+}
+
 }  // namespace
 
 void AppendUtf8AsUtf16(std::u16string& out, const char* bytes, std::size_t count) {
@@ -121,21 +163,15 @@ void AppendUtf16AsUtf8(std::string& out, const char16_t* units, std::size_t coun
     const std::size_t start = out.size();
     out.resize(start + 3 * count);
     char* p = out.data() + start;
-    for (std::size_t i = 0; i < count; ++i) {
-        const char16_t u = units[i];
-        if (u < 0x80) {
-            *p++ = static_cast<char>(u);
-        } else if (IsHigh(u) && i + 1 < count && IsLow(units[i + 1])) {
-            const char32_t cp = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            p = PutCodePoint(p, cp);
-            ++i;
-        } else if (u >= kEscapedByteBase + 0x80 && u <= kEscapedByteBase + 0xFF) {
-            *p++ = static_cast<char>(u - kEscapedByteBase);
-        } else if (IsHigh(u) || IsLow(u)) {
-            p = PutCodePoint(p, 0xFFFD);
-        } else {
-            p = PutCodePoint(p, u);
+    for (std::size_t i = 0; i < count;) {
+        if (i + kBlock <= count && IsAsciiBlock(units + i)) {
+            NarrowBlock(p, units + i);
+            p += kBlock;
+            i += kBlock;
+            continue;
         }
+        // A block with anything else in it goes unit by unit.
+        p = PutUnits(p, units, i, std::min(i + kBlock, count), count);
     }
     out.resize(static_cast<std::size_t>(p - out.data()));
 }

@@ -28,10 +28,12 @@ void CQvFileMng::FindFiles(const QvString* strPath, QvStringArray* arrFileResult
         qv::QvReadAheadWalk walk(names, exts, dirs, *arrFileResult, *arrDirResult, m_pDelegate,
                                  static_cast<unsigned>(m_nSearchThreads));
         walk.SetReadersFromStart(m_bReadersFromStart);
+        walk.SetPathBytes(m_pPathBytes);
         walk.Run(*strPath, pStopSignal);
         return;
     }
     qv::QvFindWalk walk(names, exts, dirs, *arrFileResult, *arrDirResult, m_pDelegate, bIncludeSub);
+    walk.SetPathBytes(m_pPathBytes);
     walk.Run(*strPath, pStopSignal);
 }
 

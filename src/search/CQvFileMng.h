@@ -4,6 +4,7 @@
 #include "foundation/QvString.h"
 #include "foundation/QvStringArray.h"
 #include "search/IQvFileMngEventDelegate.h"
+#include "search/IQvFindPathBytes.h"
 
 class QvEvent;
 
@@ -20,6 +21,10 @@ public:
     // The sink is not owned; null means hits are collected without notification.
     void SetEventDelegate(IQvFileMngEventDelegate* pDelegate) { m_pDelegate = pDelegate; }
     IQvFileMngEventDelegate* GetEventDelegate() const { return m_pDelegate; }
+    // Not owned; null (the default) for none. For a caller that writes the paths out as bytes:
+    // FindFiles hands it each file result's path as the file system names it; the results and
+    // the delegate's calls stay the same.
+    void SetPathBytes(qv::IQvFindPathBytes* pBytes) { m_pPathBytes = pBytes; }
 
     // How many threads read folders ahead of FindFiles' walk: 1 (the default) walks on the
     // calling thread alone; more only change how long a search takes (the results, their
@@ -67,6 +72,7 @@ public:
 
 private:
     IQvFileMngEventDelegate* m_pDelegate = nullptr;
+    qv::IQvFindPathBytes* m_pPathBytes = nullptr;
     int m_nSearchThreads = 1;
     bool m_bReadersFromStart = false;
 };

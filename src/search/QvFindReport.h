@@ -7,6 +7,7 @@
 
 #include "foundation/QvStringArray.h"
 #include "search/IQvFileMngEventDelegate.h"
+#include "search/IQvFindPathBytes.h"
 
 namespace qv {
 
@@ -18,12 +19,21 @@ public:
     QvFindReport(const QvFindReport&) = delete;
     QvFindReport& operator=(const QvFindReport&) = delete;
 
-    // nHits reports of one entry with the path, which is listed with each when bListed.
-    void Hits(bool bFolder, unsigned nHits, bool bListed, QvString&& strPath) {
+    void SetPathBytes(IQvFindPathBytes* pBytes) { m_pBytes = pBytes; }
+    // Whether the walk should keep the bytes of its paths for Hits.
+    bool WantsBytes() const { return m_pBytes != nullptr; }
+
+    // nHits reports of one entry with the path, which is listed with each when bListed; folder
+    // and name are its bytes, when WantsBytes.
+    void Hits(bool bFolder, unsigned nHits, bool bListed, QvString&& strPath,
+              std::string_view folder = {}, std::string_view name = {}) {
         QvStringArray& list = bFolder ? m_arrDirResult : m_arrFileResult;
         for (unsigned i = 0; i < nHits; ++i) {
-            if (bListed)
+            if (bListed) {
+                if (!bFolder && m_pBytes != nullptr)
+                    m_pBytes->onFindFileBytes(folder, name);
                 i + 1 < nHits ? list.Add(strPath) : list.Add(std::move(strPath));
+            }
             Notify();
         }
     }
@@ -42,6 +52,7 @@ private:
     QvStringArray& m_arrFileResult;
     QvStringArray& m_arrDirResult;
     IQvFileMngEventDelegate* m_pSink;
+    IQvFindPathBytes* m_pBytes = nullptr;
 };
 
 }  // namespace qv

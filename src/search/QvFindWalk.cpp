@@ -33,12 +33,16 @@ void QvFindWalk::Run(const QvString& strPath, const QvEvent* pStop) {
     CQvWinUtilFunc& util = *CQvWinUtilFunc::GetInstance();
     m_pStop = pStop;
     m_strPath.assign(strPath.View());
+    m_strBytes.clear();
+    // The bytes a result's UTF-8 form gives, as the caller would make them.
+    if (m_report.WantsBytes())
+        AppendUtf16AsUtf8(m_strBytes, m_strPath.data(), m_strPath.size());
     m_parentLength.clear();
     m_walked.Clear();
     m_nUntilPump = 1;
     if (m_stack.OpenRoot(ToNativePath(strPath).c_str(), platform::LinkRule::Follow)) {
         m_walked.Insert(m_stack.TopIdentity());
-        m_parentLength.push_back(m_strPath.size());
+        m_parentLength.push_back({m_strPath.size(), m_strBytes.size()});
         Walk(util);
         m_stack.Clear();
     } else {
@@ -72,7 +76,8 @@ void QvFindWalk::VisitEntry(const platform::DirEntry& entry) {
     const QvEntryMatch match = m_matcher.Match(entry.name, entry.length, bFolder, m_scratch);
     if (match.nHits > 0)
         m_report.Hits(bFolder, match.nHits, match.bListed,
-                      match.bListed ? PathOf(entry) : QvString());
+                      match.bListed ? PathOf(entry) : QvString(), m_strBytes,
+                      {entry.name, entry.length});
     if (bFolder && m_bIncludeSub && !IsDotOrDotDot(entry.name))
         EnterFolder(entry);
 }
@@ -88,15 +93,18 @@ void QvFindWalk::EnterFolder(const platform::DirEntry& entry) {
     if (m_bWalkOnce && !m_walked.Insert(identity))
         return;
     // The entry's name lives in the parent's listing, which entering may move to memory.
-    m_parentLength.push_back(m_strPath.size());
+    m_parentLength.push_back({m_strPath.size(), m_strBytes.size()});
     m_strPath.push_back(kPathSep);
     m_strPath.append(NameUtf16(entry));
+    if (m_report.WantsBytes())
+        m_strBytes.append(1, static_cast<char>(kPathSep)).append(entry.name, entry.length);
     m_stack.Push(std::move(child), identity, entry.name);
 }
 
 void QvFindWalk::LeaveFolder() {
     m_stack.Pop();
-    m_strPath.resize(m_parentLength.back());
+    m_strPath.resize(m_parentLength.back().nPath);
+    m_strBytes.resize(m_parentLength.back().nBytes);
     m_parentLength.pop_back();
 }
 

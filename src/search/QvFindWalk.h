@@ -35,6 +35,8 @@ public:
     void SetMaxOpenFolders(std::size_t nMaxOpen) { m_stack.SetMaxOpen(nMaxOpen); }
     // The each-folder-once check; off only to measure it, on a tree without links.
     void SetWalkOnce(bool bOn) { m_bWalkOnce = bOn; }
+    // Not owned; gets the bytes of each file result's path.
+    void SetPathBytes(IQvFindPathBytes* pBytes) { m_report.SetPathBytes(pBytes); }
 
 private:
     // Listing the folder on top of the stack, visiting its entries, entering subfolders.
@@ -58,9 +60,15 @@ private:
 
     QvFolderStack m_stack;
     QvFolderSet m_walked;
-    std::u16string m_strPath;                 // the folder being listed
-    std::vector<std::size_t> m_parentLength;  // m_strPath's length above each open level
-    std::u16string m_strName;                 // UTF-16 form of the current entry's name
+    // The folder being listed, and its bytes when the report wants them.
+    std::u16string m_strPath;
+    std::string m_strBytes;
+    struct Above {
+        std::size_t nPath;
+        std::size_t nBytes;
+    };
+    std::vector<Above> m_parentLength;  // the lengths above each open level
+    std::u16string m_strName;           // UTF-16 form of the current entry's name
     const char* m_pNameOf = nullptr;
     std::u16string m_strHit;
 };

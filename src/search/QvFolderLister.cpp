@@ -116,7 +116,12 @@ void QvFolderLister::AddEntry(QvReadNode& node, const platform::DirEntry& entry,
     // The name as the file system gives it, trailing blanks included, for the path.
     listed.nNameAt = static_cast<std::uint32_t>(node.names.size());
     AppendUtf8AsUtf16(node.names, entry.name, entry.length);
-    listed.nNameUnits = static_cast<std::uint32_t>(node.names.size() - listed.nNameAt);
+    listed.nNameUnits = static_cast<std::uint16_t>(node.names.size() - listed.nNameAt);
+    if (m_context.bKeepBytes && match.bListed && !bFolder) {
+        listed.nBytesAt = static_cast<std::uint32_t>(node.bytes.size());
+        listed.nBytes = static_cast<std::uint16_t>(entry.length);
+        node.bytes.append(entry.name, entry.length);
+    }
     if (bEnter)
         MakeChild(node, listed, entry, bLookedUp, target);
 }

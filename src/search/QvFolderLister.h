@@ -25,6 +25,7 @@ struct QvListContext {
     QvNodeFolders& folders;
     QvNodeRecycler& nodes;
     QvReaderPool& pool;
+    bool bKeepBytes = false;  // the listed files' names as bytes too
 };
 
 // The folder a lister goes on with, already open (or the errno of opening it) when its parent

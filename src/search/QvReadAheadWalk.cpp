@@ -5,6 +5,7 @@
 
 #include "foundation/CQvWinUtilFunc.h"
 #include "foundation/QvPath.h"
+#include "foundation/QvUtf.h"
 #include "platform/PathSep.h"
 
 namespace qv {
@@ -69,8 +70,8 @@ void QvReadAheadWalk::Prepare() {
     m_pNodes = std::make_unique<QvNodeRecycler>(m_nWalkOwner + 1);
     m_pClaims = std::make_unique<QvFolderClaims>();
     m_pFolders = std::make_unique<QvNodeFolders>(nKept);
-    m_pContext = std::make_unique<QvListContext>(
-        QvListContext{m_matcher, *m_pClaims, *m_pFolders, *m_pNodes, *m_pPool});
+    m_pContext = std::make_unique<QvListContext>(QvListContext{
+        m_matcher, *m_pClaims, *m_pFolders, *m_pNodes, *m_pPool, m_report.WantsBytes()});
     m_pLister = std::make_unique<QvFolderLister>(*m_pContext, m_nWalkOwner);
 }
 
@@ -80,6 +81,10 @@ bool QvReadAheadWalk::OpenRoot(const QvString& strPath) {
     root.strName = ToNativePath(strPath);
     root.bForced = true;
     m_strPath.assign(strPath.View());
+    m_strBytes.clear();
+    // The bytes a result's UTF-8 form gives, as the caller would make them.
+    if (m_report.WantsBytes())
+        AppendUtf16AsUtf8(m_strBytes, m_strPath.data(), m_strPath.size());
     platform::FolderHandle folder;
     if (!folder.Open(root.strName.c_str(), platform::LinkRule::Follow) ||
         !folder.GetIdentity(root.identity)) {
@@ -91,7 +96,7 @@ bool QvReadAheadWalk::OpenRoot(const QvString& strPath) {
     if (m_bReadersFromStart)
         StartReaders();
     ListHere(root, std::move(folder));
-    m_frames.push_back({&m_pRoot, m_strPath.size()});
+    m_frames.push_back({&m_pRoot, m_strPath.size(), m_strBytes.size()});
     return true;
 }
 
@@ -117,6 +122,7 @@ void QvReadAheadWalk::Walk() {
             m_report.Error(m_strPath, node.nReadError);
         QvNodePtr* pOwner = frame.pOwner;
         m_strPath.resize(frame.nPathAbove);
+        m_strBytes.resize(frame.nBytesAbove);
         m_frames.pop_back();
         Free(*pOwner);
         NoteWhereWalkIs();
@@ -130,7 +136,8 @@ void QvReadAheadWalk::VisitEntry(const QvReadNode& node, QvListedEntry& entry) {
         QvString strPath;
         if (entry.bListed)
             strPath = QvString(std::u16string_view(PathOf(node, entry)));
-        m_report.Hits(entry.bFolder, entry.nHits, entry.bListed, std::move(strPath));
+        m_report.Hits(entry.bFolder, entry.nHits, entry.bListed, std::move(strPath), m_strBytes,
+                      {node.bytes.data() + entry.nBytesAt, entry.nBytes});
     }
     if (entry.pChild)
         EnterChild(node, entry);
@@ -169,9 +176,11 @@ void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
         return;
     }
     m_pPool->RemoveFromWindow(child);
-    m_frames.push_back({&pOwner, m_strPath.size()});
+    m_frames.push_back({&pOwner, m_strPath.size(), m_strBytes.size()});
     m_strPath.push_back(kPathSep);
     m_strPath.append(node.names, entry.nNameAt, entry.nNameUnits);
+    if (m_report.WantsBytes())
+        m_strBytes.append(1, static_cast<char>(kPathSep)).append(child.strName);
     NoteWhereWalkIs();
 }
 

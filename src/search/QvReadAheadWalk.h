@@ -52,6 +52,8 @@ public:
     void SetReadersFromStart(bool bOn) { m_bReadersFromStart = bOn; }
     void SetKeptFolders(std::size_t nKept) { m_nKeptOverride = nKept; }
     void SetWindowBytes(std::size_t nBytes) { m_nWindowBytes = nBytes; }
+    // Not owned; gets the bytes of each file result's path.
+    void SetPathBytes(IQvFindPathBytes* pBytes) { m_report.SetPathBytes(pBytes); }
     // How many readers the last run started (0 when it stayed on the calling thread).
     unsigned ReadersStarted() const { return m_nStarted; }
 
@@ -60,9 +62,10 @@ public:
 private:
     struct Frame {
         QvNodePtr* pOwner;
-        std::size_t nPathAbove = 0;  // m_strPath's length without the folder's own name
-        std::size_t nNext = 0;       // the next entry to look at
-        std::uint32_t nPassed = 0;   // entries of the listing already passed
+        std::size_t nPathAbove = 0;   // m_strPath's length without the folder's own name
+        std::size_t nBytesAbove = 0;  // and m_strBytes's
+        std::size_t nNext = 0;        // the next entry to look at
+        std::uint32_t nPassed = 0;    // entries of the listing already passed
     };
 
     void Prepare();
@@ -111,6 +114,7 @@ private:
     QvNodePtr m_pRoot;
     std::vector<Frame> m_frames;
     std::u16string m_strPath;  // the folder the walk is in
+    std::string m_strBytes;    // and its bytes, when the report wants them
     std::u16string m_strHit;
 };
 

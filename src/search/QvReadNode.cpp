@@ -47,7 +47,7 @@ void FreeNodeTree(QvNodePtr pRoot) {
 
 std::size_t QvReadNode::MemoryBytes() const {
     return sizeof(QvReadNode) + strName.capacity() + sizeof(QvListedEntry) * entries.capacity() +
-           sizeof(char16_t) * names.capacity();
+           sizeof(char16_t) * names.capacity() + bytes.capacity();
 }
 
 void QvReadNode::Reset() {
@@ -73,6 +73,10 @@ void QvReadNode::Reset() {
         std::u16string().swap(names);
     else
         names.clear();
+    if (bytes.capacity() > kKeptEntries * 64)
+        std::string().swap(bytes);
+    else
+        bytes.clear();
     state.store(QvNodeState::Taken, std::memory_order_relaxed);
     bCancelled.store(false, std::memory_order_relaxed);
     folder.Close();

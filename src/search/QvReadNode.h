@@ -31,11 +31,14 @@ enum class QvNodeState : unsigned char { Queued, Taken, Listed };
 // An entry of a listing that the walk must look at: a hit, or a folder to enter. The others are
 // only counted, through the ordinals.
 struct QvListedEntry {
-    QvNodePtr pChild;           // the folder to enter
-    std::uint32_t nNameAt = 0;  // the UTF-16 name in the node's names
-    std::uint32_t nNameUnits = 0;
+    QvNodePtr pChild;            // the folder to enter
+    std::uint32_t nNameAt = 0;   // the UTF-16 name in the node's names
     std::uint32_t nOrdinal = 0;  // place in the listing, "." and ".." included
     std::uint32_t nHits = 0;
+    std::uint32_t nBytesAt = 0;  // a listed file's name in the node's bytes, when kept
+    // A name is at most a listing record long, which its 16-bit length bounds.
+    std::uint16_t nNameUnits = 0;
+    std::uint16_t nBytes = 0;
     bool bFolder = false;
     bool bListed = false;  // whether the hits list the entry
 };
@@ -84,8 +87,10 @@ struct QvReadNode {
     std::uint32_t nEntries = 0;
     std::size_t nWindowBytes = 0;  // what it counts in the read-ahead window
     std::vector<QvListedEntry> entries;
-    // The names of the entries, turned into UTF-16 where the folder was read.
+    // The names of the entries, turned into UTF-16 where the folder was read; and the listed
+    // files' names as the file system gives them, when the walk keeps the bytes of its paths.
     std::u16string names;
+    std::string bytes;
 
     std::atomic<QvNodeState> state{QvNodeState::Taken};
     std::atomic<bool> bCancelled{false};  // the walk will not enter it

@@ -338,6 +338,50 @@ TEST(QvFindCommandTest, ThreadsInEveryFormChangeNothingButTheTime) {
     }
 }
 
+// Files printed from the bytes the walk hands over are the engine's results turned into UTF-8,
+// byte for byte: names that are not UTF-8, blanks at the end, files listed once per filter.
+TEST(QvFindCommandTest, ThePrintedPathsAreTheEnginesResultsInUtf8) {
+    qvtest::TempTree tree;
+    qvtest::BuildAwkwardTree(tree, "t", 24);
+    tree.AddFile("t/caf\xC3\xA9 \xFF  /r\xC3\xA9sum\xC3\xA9 .txt  ");
+    struct Case {
+        std::vector<std::string> filters;
+        std::vector<std::string> names, exts, dirs;
+    } const cases[] = {
+        {{"--name", ""}, {""}, {}, {}},
+        {{"--name", "e", "--name", "t", "--ext", "txt", "--ext", "TXT", "--folder", "src"},
+         {"e", "t"},
+         {"txt", "TXT"},
+         {"src"}},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& root : {tree.Path("t"), tree.Path("t") + "/"}) {
+            SCOPED_TRACE(c.filters[1] + " in " + root);
+            QvStringArray names, exts, dirs, files, folders;
+            for (const std::string& n : c.names)
+                names.Add(QvString(n.c_str(), static_cast<int>(n.size())));
+            for (const std::string& x : c.exts)
+                exts.Add(QvString(x.c_str(), static_cast<int>(x.size())));
+            for (const std::string& d : c.dirs)
+                dirs.Add(QvString(d.c_str(), static_cast<int>(d.size())));
+            const QvString path(root.c_str(), static_cast<int>(root.size()));
+            CQvFileMng engine;
+            engine.FindFiles(&path, &files, &folders, &names, &exts, &dirs, true);
+            std::string expected;
+            for (const QvStringArray* list : {&files, &folders}) {
+                for (const QvString& result : *list)
+                    expected += result.ToUtf8String() + "\n";
+            }
+            ASSERT_GT(files.GetCount(), 100);
+            for (const char* threads : {"1", "8"}) {
+                std::vector<std::string> args = c.filters;
+                args.insert(args.end(), {"-j", threads, root});
+                EXPECT_EQ(RunFind(args).out, expected) << threads << " threads";
+            }
+        }
+    }
+}
+
 TEST(QvFindCommandTest, UnreadableFoldersAreNamedInTheWalksOrderWhateverTheThreads) {
     qvtest::TempTree tree;
     qvtest::BuildAwkwardTree(tree, "t", 22);

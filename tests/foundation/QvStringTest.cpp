@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/QvStringArray.h"
+#include "foundation/QvUtf.h"
 
 namespace {
 
@@ -148,6 +149,55 @@ TEST(QvStringTest, BytesThatAreNotUtf8SurviveTheRoundTrip) {
     const QvString stray("\xFF", 1);
     ASSERT_EQ(stray.GetLength(), 1);
     EXPECT_EQ(stray.GetString()[0], 0xDCFF);
+}
+
+// Each piece placed at every offset around the 16-unit blocks the conversion copies whole, after
+// ASCII and before more of it, appended to text already there.
+TEST(QvStringTest, Utf16ToUtf8KeepsEveryPieceWhereverItFalls) {
+    struct Case {
+        std::u16string units;
+        std::string bytes;
+    } const cases[] = {
+        {u"", ""},
+        {u"a", "a"},
+        {u"\u00E9", "\xC3\xA9"},
+        {u"\u07FF", "\xDF\xBF"},
+        {u"\u0800", "\xE0\xA0\x80"},
+        {u"\uFFFF", "\xEF\xBF\xBF"},
+        {u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {std::u16string(1, char16_t{0xDC80}), "\x80"},
+        {std::u16string(1, char16_t{0xDCFF}), "\xFF"},
+        {std::u16string(1, char16_t{0xDC7F}), "\xEF\xBF\xBD"},
+        {std::u16string(1, char16_t{0xD800}), "\xEF\xBF\xBD"},
+        {std::u16string{char16_t{0xDC00}, char16_t{0xD800}}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {std::u16string(1, char16_t{0x7F}), "\x7F"},
+        {std::u16string(1, char16_t{0x80}), "\xC2\x80"},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t before = 0; before <= 34; ++before) {
+            for (const std::size_t after : {0, 1, 15, 16, 17}) {
+                SCOPED_TRACE(c.bytes + " at " + std::to_string(before) + "+" +
+                             std::to_string(after));
+                const std::u16string units =
+                    std::u16string(before, u'x') + c.units + std::u16string(after, u'y');
+                std::string out = "kept";
+                qv::AppendUtf16AsUtf8(out, units.data(), units.size());
+                EXPECT_EQ(out,
+                          "kept" + std::string(before, 'x') + c.bytes + std::string(after, 'y'));
+            }
+        }
+    }
+}
+
+// A pair split by a block's end, and a high surrogate that ends the text, are read as the
+// conversion of the whole text would read them.
+TEST(QvStringTest, Utf16ToUtf8PairsAcrossBlocks) {
+    std::u16string units(15, u'a');
+    units += u"\U0001F600";
+    units += std::u16string(20, u'b');
+    units += char16_t{0xD83D};
+    EXPECT_EQ(qv::Utf16ToUtf8(units),
+              std::string(15, 'a') + "\xF0\x9F\x98\x80" + std::string(20, 'b') + "\xEF\xBF\xBD");
 }
 
 TEST(QvStringTest, FormatKeepsLongResultsWhole) {

@@ -74,6 +74,15 @@ private:
     std::thread::id m_caller = std::this_thread::get_id();
 };
 
+// The bytes of each file result's path, as the walk hands them over.
+class PathBytesLog final : public qv::IQvFindPathBytes {
+public:
+    void onFindFileBytes(std::string_view folder, std::string_view name) override {
+        paths.push_back(std::string(folder) + "/" + std::string(name));
+    }
+    std::vector<std::string> paths;
+};
+
 struct Query {
     std::vector<std::string> names;
     std::vector<std::string> exts;
@@ -92,6 +101,7 @@ struct Outcome {
     std::vector<std::string> files;
     std::vector<std::string> dirs;
     std::vector<std::string> events;
+    std::vector<std::string> pathBytes;
     bool bOtherThread = false;
     unsigned nReaders = 0;
 };
@@ -103,6 +113,7 @@ struct WalkSetup {
     std::size_t nKeptFolders = ~std::size_t{0};  // all: the walk's own choice
     std::size_t nWindowBytes = qv::QvReadAheadWalk::kDefaultWindowBytes;
     const QvEvent* pStop = nullptr;
+    bool bPathBytes = false;  // the bytes of the paths handed over too
 };
 
 Outcome Search(const std::string& root, const Query& q, const WalkSetup& setup,
@@ -112,8 +123,11 @@ Outcome Search(const std::string& root, const Query& q, const WalkSetup& setup,
     QvStringArray files, folders;
     Outcome outcome;
     IQvFileMngEventDelegate* const pReports = pSink != nullptr ? pSink : &log;
+    PathBytesLog bytes;
+    qv::IQvFindPathBytes* const pBytes = setup.bPathBytes ? &bytes : nullptr;
     if (setup.nReaders == 0) {
         qv::QvFindWalk walk(names, exts, dirs, files, folders, pReports, true);
+        walk.SetPathBytes(pBytes);
         walk.Run(qv::FromNativePath(root), setup.pStop);
     } else {
         qv::QvReadAheadWalk walk(names, exts, dirs, files, folders, pReports, setup.nReaders);
@@ -121,12 +135,14 @@ Outcome Search(const std::string& root, const Query& q, const WalkSetup& setup,
         if (setup.nKeptFolders != ~std::size_t{0})
             walk.SetKeptFolders(setup.nKeptFolders);
         walk.SetWindowBytes(setup.nWindowBytes);
+        walk.SetPathBytes(pBytes);
         walk.Run(qv::FromNativePath(root), setup.pStop);
         outcome.nReaders = walk.ReadersStarted();
     }
     outcome.files = Bytes(files);
     outcome.dirs = Bytes(folders);
     outcome.events = log.events;
+    outcome.pathBytes = bytes.paths;
     outcome.bOtherThread = log.bOtherThread;
     return outcome;
 }
@@ -154,7 +170,9 @@ std::string CompareWithOneThread(const std::string& root, const std::vector<Walk
                     return where + "the reports differ";
                 if (many.bOtherThread)
                     return where + "a report came on another thread";
-                if (many.nReaders == 0 && setup.bFromStart)
+                if (setup.bPathBytes && many.pathBytes != many.files)
+                    return where + "the bytes handed over are not the results' own";
+                if (setup.nReaders > 0 && many.nReaders == 0 && setup.bFromStart)
                     return where + "no reader ran";
             }
         }
@@ -185,6 +203,26 @@ TEST(QvReadAheadWalkTest, AnAwkwardTreeGivesWhatTheWalkOnOneThreadGives) {
     qvtest::TempTree tree;
     ASSERT_GT(qvtest::BuildAwkwardTree(tree, "t", 14), 2000u);
     EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, 5), "");
+}
+
+// Files listed once per filter they match, names that are not UTF-8, blanks at the end, a
+// listing that comes to a reader in pieces, and folders opened again from their ancestors.
+TEST(QvReadAheadWalkTest, ThePathBytesHandedOverAreTheResultsAsTheFileSystemNamesThem) {
+    qvtest::TempTree tree;
+    qvtest::BuildAwkwardTree(tree, "t", 23);
+    qvtest::Build(tree, Named::Links, "t/links");
+    tree.AddFile("t/blank end  /\xFF half\xC3 /in.txt");
+    const std::vector<WalkSetup> setups = {
+        {.nReaders = 0, .bPathBytes = true},
+        {.nReaders = 1, .bPathBytes = true},
+        {.nReaders = 8, .bPathBytes = true},
+        {.nReaders = 3, .nKeptFolders = 0, .nWindowBytes = 1, .bPathBytes = true},
+    };
+    const std::vector<Query> queries = {
+        kQueries[0], kQueries[1], kQueries[2], {{"e", "t"}, {"txt", "TXT"}, {}}};
+    EXPECT_EQ(CompareWithOneThread(tree.Path("t"), setups, 3, queries), "");
+    // A root written with a separator at its end gives paths with two of them, as the results.
+    EXPECT_EQ(CompareWithOneThread(tree.Path("t") + "/", {setups[0], setups[2]}, 1, queries), "");
 }
 
 TEST(QvReadAheadWalkTest, FoldersThatCannotBeReadAreReportedInTheWalksOrder) {
