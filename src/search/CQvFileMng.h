@@ -22,8 +22,9 @@ public:
     void SetEventDelegate(IQvFileMngEventDelegate* pDelegate) { m_pDelegate = pDelegate; }
     IQvFileMngEventDelegate* GetEventDelegate() const { return m_pDelegate; }
     // Not owned; null (the default) for none. For a caller that writes the paths out as bytes:
-    // FindFiles hands it each file result's path as the file system names it; the results and
-    // the delegate's calls stay the same.
+    // FindFiles hands it each file result's path as the file system names it, and adds the file
+    // results with empty paths; their count, the folder results and the delegate's calls stay
+    // the same.
     void SetPathBytes(qv::IQvFindPathBytes* pBytes) { m_pPathBytes = pBytes; }
 
     // How many threads read folders ahead of FindFiles' walk: 1 (the default) walks on the

@@ -8,7 +8,8 @@ namespace qv {
 // Called on the walk's calling thread just before each file result is added to its list (once
 // per time it is added), with the path as the file system names it: the folder, then a
 // separator, then the name. The bytes are those the result's UTF-8 form gives, without the
-// round trip through UTF-16; they are valid only during the call.
+// round trip through UTF-16; they are valid only during the call. The result added then is an
+// empty path: the caller has it already, and only counts the results.
 class IQvFindPathBytes {
 public:
     virtual ~IQvFindPathBytes() = default;

@@ -22,6 +22,9 @@ public:
     void SetPathBytes(IQvFindPathBytes* pBytes) { m_pBytes = pBytes; }
     // Whether the walk should keep the bytes of its paths for Hits.
     bool WantsBytes() const { return m_pBytes != nullptr; }
+    // Whether a hit's result carries its path: a file's bytes, when taken, are its path, and
+    // the caller that takes them has no use for a second copy in UTF-16.
+    bool WantsPathOf(bool bFolder) const { return bFolder || m_pBytes == nullptr; }
 
     // nHits reports of one entry with the path, which is listed with each when bListed; folder
     // and name are its bytes, when WantsBytes.

@@ -76,8 +76,8 @@ void QvFindWalk::VisitEntry(const platform::DirEntry& entry) {
     const QvEntryMatch match = m_matcher.Match(entry.name, entry.length, bFolder, m_scratch);
     if (match.nHits > 0)
         m_report.Hits(bFolder, match.nHits, match.bListed,
-                      match.bListed ? PathOf(entry) : QvString(), m_strBytes,
-                      {entry.name, entry.length});
+                      match.bListed && m_report.WantsPathOf(bFolder) ? PathOf(entry) : QvString(),
+                      m_strBytes, {entry.name, entry.length});
     if (bFolder && m_bIncludeSub && !IsDotOrDotDot(entry.name))
         EnterFolder(entry);
 }

@@ -113,9 +113,11 @@ void QvFolderLister::AddEntry(QvReadNode& node, const platform::DirEntry& entry,
     listed.nHits = match.nHits;
     listed.bFolder = bFolder;
     listed.bListed = match.bListed;
-    // The name as the file system gives it, trailing blanks included, for the path.
+    // The name as the file system gives it, trailing blanks included, for the path; a file
+    // whose bytes are kept needs none.
     listed.nNameAt = static_cast<std::uint32_t>(node.names.size());
-    AppendUtf8AsUtf16(node.names, entry.name, entry.length);
+    if (bFolder || !m_context.bKeepBytes)
+        AppendUtf8AsUtf16(node.names, entry.name, entry.length);
     listed.nNameUnits = static_cast<std::uint16_t>(node.names.size() - listed.nNameAt);
     if (m_context.bKeepBytes && match.bListed && !bFolder) {
         listed.nBytesAt = static_cast<std::uint32_t>(node.bytes.size());

@@ -134,7 +134,7 @@ void QvReadAheadWalk::VisitEntry(const QvReadNode& node, QvListedEntry& entry) {
         // Made here rather than by the reader: the caller frees results on this thread, and
         // memory freed where another thread allocated it waits on that thread's allocator.
         QvString strPath;
-        if (entry.bListed)
+        if (entry.bListed && m_report.WantsPathOf(entry.bFolder))
             strPath = QvString(std::u16string_view(PathOf(node, entry)));
         m_report.Hits(entry.bFolder, entry.nHits, entry.bListed, std::move(strPath), m_strBytes,
                       {node.bytes.data() + entry.nBytesAt, entry.nBytes});

@@ -162,16 +162,20 @@ std::string CompareWithOneThread(const std::string& root, const std::vector<Walk
                                           " readers, round " + std::to_string(round) +
                                           ", first name filter \"" +
                                           (query.names.empty() ? "" : query.names[0]) + "\": ";
-                if (many.files != one.files)
+                if (setup.bPathBytes) {
+                    if (many.pathBytes != one.files)
+                        return where + "the bytes handed over are not the results' paths";
+                    if (many.files != std::vector<std::string>(one.files.size()))
+                        return where + "files handed over as bytes still carry their paths";
+                } else if (many.files != one.files) {
                     return where + "the files differ";
+                }
                 if (many.dirs != one.dirs)
                     return where + "the folders differ";
                 if (many.events != one.events)
                     return where + "the reports differ";
                 if (many.bOtherThread)
                     return where + "a report came on another thread";
-                if (setup.bPathBytes && many.pathBytes != many.files)
-                    return where + "the bytes handed over are not the results' own";
                 if (setup.nReaders > 0 && many.nReaders == 0 && setup.bFromStart)
                     return where + "no reader ran";
             }
