@@ -20,6 +20,7 @@
 #include "search/CQvFileMng.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/AwkwardTree.h"
+#include "support/ReadBack.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -33,20 +34,11 @@ struct Outcome {
     std::string err;
 };
 
-std::string ReadAll(std::FILE* f) {
-    std::rewind(f);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-        text.append(buffer, n);
-    return text;
-}
-
 Outcome RunFind(const std::vector<std::string>& args) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     const int code = qv::RunFindCommand(args, fileno(out), fileno(err));
-    Outcome o{code, ReadAll(out), ReadAll(err)};
+    Outcome o{code, qvtest::ReadBack(out), qvtest::ReadBack(err)};
     std::fclose(out);
     std::fclose(err);
     return o;
@@ -56,7 +48,7 @@ Outcome RunFind(const std::vector<std::string>& args) {
 Outcome RunFindInto(const std::vector<std::string>& args, int outFd) {
     std::FILE* err = std::tmpfile();
     const int code = qv::RunFindCommand(args, outFd, fileno(err));
-    Outcome o{code, "", ReadAll(err)};
+    Outcome o{code, "", qvtest::ReadBack(err)};
     std::fclose(err);
     return o;
 }

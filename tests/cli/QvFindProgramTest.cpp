@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/CQvWinUtilFunc.h"
+#include "support/ReadBack.h"
 #include "support/TempTree.h"
 
 extern char** environ;
@@ -24,15 +25,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-std::string ReadFile(std::FILE* f) {
-    std::rewind(f);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-        text.append(buffer, n);
-    return text;
-}
 
 // Runs qvtrawlix-find with its standard output on outFd (-1: a file that is read back).
 // bDefaultSigpipe gives the program SIGPIPE's default action whatever this process does.
@@ -70,8 +62,8 @@ Outcome RunProgram(const std::vector<std::string>& args, int outFd = -1,
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    o.out = ReadFile(out);
-    o.err = ReadFile(err);
+    o.out = qvtest::ReadBack(out);
+    o.err = qvtest::ReadBack(err);
     std::fclose(out);
     std::fclose(err);
     return o;
