@@ -44,10 +44,15 @@ bool FolderHandle::Open(const char* path, LinkRule rule) {
     }
     if (rule == LinkRule::Follow)
         return Take(::open(path, kOpenFlags));
-    // A trailing separator makes the kernel resolve the last name, link or not.
+    // A trailing separator or "." makes the kernel resolve the last name, link or not.
     std::string trimmed(path);
-    while (trimmed.size() > 1 && trimmed.back() == '/')
+    for (;;) {
+        while (trimmed.size() > 1 && trimmed.back() == '/')
+            trimmed.pop_back();
+        if (trimmed.size() < 2 || trimmed.compare(trimmed.size() - 2, 2, "/.") != 0)
+            break;
         trimmed.pop_back();
+    }
     return Take(::open(trimmed.c_str(), FlagsFor(rule)));
 }
 

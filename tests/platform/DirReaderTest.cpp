@@ -117,11 +117,20 @@ TEST(FolderHandleTest, NoFollowRefusesALinkHoweverItIsWritten) {
         LinkRule rule;
         int error;  // 0: opens
     } const cases[] = {
-        {"real", LinkRule::NoFollow, 0},         {"real/", LinkRule::NoFollow, 0},
-        {"link", LinkRule::Follow, 0},           {"link/", LinkRule::Follow, 0},
-        {"link", LinkRule::NoFollow, ENOTDIR},   {"link/", LinkRule::NoFollow, ENOTDIR},
-        {"link//", LinkRule::NoFollow, ENOTDIR}, {"file", LinkRule::Follow, ENOTDIR},
+        {"real", LinkRule::NoFollow, 0},
+        {"real/", LinkRule::NoFollow, 0},
+        {"link", LinkRule::Follow, 0},
+        {"link/", LinkRule::Follow, 0},
+        {"link", LinkRule::NoFollow, ENOTDIR},
+        {"link/", LinkRule::NoFollow, ENOTDIR},
+        {"link//", LinkRule::NoFollow, ENOTDIR},
+        {"file", LinkRule::Follow, ENOTDIR},
         {"missing", LinkRule::Follow, ENOENT},
+        {"link/.", LinkRule::NoFollow, ENOTDIR},
+        {"link/./", LinkRule::NoFollow, ENOTDIR},
+        {"link//.//.", LinkRule::NoFollow, ENOTDIR},
+        {"link/.", LinkRule::Follow, 0},
+        {"real/.", LinkRule::NoFollow, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -216,7 +216,8 @@ TEST(CQvFileMngDeleteTreeTest, ALinkAsTheFolderIsRefusedHoweverItIsWritten) {
     qvtest::TempTree tree;
     qvtest::Build(tree, Named::Basic, "target");
     tree.AddLink("linked-root", "target");
-    for (const char* written : {"linked-root", "linked-root/", "linked-root//"}) {
+    for (const char* written : {"linked-root", "linked-root/", "linked-root//", "linked-root/.",
+                                "linked-root/./", "linked-root/./.", "linked-root//.//"}) {
         SCOPED_TRACE(written);
         EXPECT_FALSE(Delete(tree.Path(written)));
         EXPECT_THAT(tree.List("target"), ElementsAreArray(qvtest::Entries(Named::Basic)));
