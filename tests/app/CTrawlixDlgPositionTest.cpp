@@ -69,8 +69,10 @@ TEST(CTrawlixDlgPositionTest, TheWindowComesBackWhereItWasStartAfterStart) {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kWaitMs));
         ASSERT_TRUE(WaitForFrame(dialog));
-        QTest::qWait(200);
-        EXPECT_EQ(dialog.frameGeometry(), stored);
+        // The window manager applies the frame when it gets to it, later under load.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.frameGeometry() == stored; }, kWaitMs))
+            << "frame at " << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y() << " "
+            << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height();
         EXPECT_GT(dialog.geometry().top(), stored.top()) << "the frame has a title bar";
         dialog.Controls().pExit->click();
         stored = StoredRect();
