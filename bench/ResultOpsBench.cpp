@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "controls/QvQtUiHost.h"
+#include "foundation/QvPath.h"
 #include "jsonstore/QvJsonText.h"
 #include "platform/LocalClock.h"
 #include "result/IQvResultSubWndDelegate.h"
@@ -97,7 +98,7 @@ std::vector<std::string> MakeTree(const std::string& root) {
 void FillRows(QvResultRowList& rows, const std::vector<std::string>& paths) {
     QvStringArray files;
     for (const std::string& path : paths)
-        files.Add(QvString(path.c_str(), static_cast<int>(path.size())));
+        files.Add(qv::FromNativePath(path));
     QvResultListDocument document;
     document.ReadUpdateForm(QvResultListDocument::WriteUpdateForm(files, QvStringArray()));
     rows.Fill(document);

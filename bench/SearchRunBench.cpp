@@ -22,6 +22,7 @@
 #include "app/CTrawlixDlgDlg.h"
 #include "controls/QvMessageBox.h"
 #include "controls/QvQtUiHost.h"
+#include "foundation/QvPath.h"
 
 extern char** environ;
 
@@ -35,7 +36,7 @@ public:
     explicit TreeChooser(std::string root) : m_root(std::move(root)) {}
     bool ChooseFolder(QvOwnerWindow*, const QvString&, const QvString&,
                       QvString& strChosen) override {
-        strChosen = QvString(m_root.c_str(), static_cast<int>(m_root.size()));
+        strChosen = qv::FromNativePath(m_root);
         return true;
     }
 

@@ -9,6 +9,7 @@
 
 #include "BenchRun.h"
 #include "SyntheticTree.h"
+#include "foundation/QvPath.h"
 #include "search/CQvFileMng.h"
 
 namespace qvbench {
@@ -18,7 +19,7 @@ namespace {
 constexpr int kChainLevelsForCp = 1500;
 
 QvString Text(const std::string& path) {
-    return QvString(path.c_str(), static_cast<int>(path.size()));
+    return qv::FromNativePath(path);
 }
 
 void Report(const std::string& what, const std::vector<double>& ours,

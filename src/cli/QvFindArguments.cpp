@@ -5,14 +5,11 @@
 #include <string_view>
 #include <utility>
 
+#include "foundation/QvPath.h"
 #include "search/QvSearchThreadsSetting.h"
 
 namespace qv {
 namespace {
-
-QvString FromNative(std::string_view text) {
-    return QvString(text.data(), static_cast<int>(text.size()));
-}
 
 // A whole number from 1 to nMost, written in decimal digits only.
 bool ReadCount(std::string_view text, int nMost, int& nValue) {
@@ -35,12 +32,12 @@ struct OptionRow {
 // clang-format off
 constexpr OptionRow kOptionTable[] = {
     {"", "--name", "TEXT", "a file whose name contains TEXT",
-     [](QvFindOptions& o, std::string_view v) { o.names.Add(FromNative(v)); return true; }},
+     [](QvFindOptions& o, std::string_view v) { o.names.Add(FromNativePath(v)); return true; }},
     {"", "--ext", "TEXT", "a file whose extension is TEXT (written without the dot)\n"
                           "(with --name too: its name without TEXT contains a name)",
-     [](QvFindOptions& o, std::string_view v) { o.exts.Add(FromNative(v)); return true; }},
+     [](QvFindOptions& o, std::string_view v) { o.exts.Add(FromNativePath(v)); return true; }},
     {"", "--folder", "TEXT", "a folder whose whole name is TEXT",
-     [](QvFindOptions& o, std::string_view v) { o.folders.Add(FromNative(v)); return true; }},
+     [](QvFindOptions& o, std::string_view v) { o.folders.Add(FromNativePath(v)); return true; }},
     {"", "--no-subfolders", "", "only the entries directly inside PATH",
      [](QvFindOptions& o, std::string_view) { o.bIncludeSub = false; return true; }},
     {"-0", "--print0", "", "end each path with a NUL byte, not a line feed\n"
@@ -138,7 +135,7 @@ private:
     bool ReadPath(const std::string& arg) {
         if (m_bHavePath)
             return Fail("only one PATH may be given");
-        m_options.path = FromNative(arg);
+        m_options.path = FromNativePath(arg);
         m_bHavePath = true;
         return true;
     }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/CQvWinUtilFunc.h"
-#include "foundation/QvUtf.h"
+#include "foundation/QvPath.h"
 #include "platform/XdgAssociation.h"
 
 namespace qv::result {
@@ -16,7 +16,7 @@ QvString FindFolderProgram() {
     const std::string entry = platform::DefaultDesktopEntry(folders, "inode/directory");
     const std::string program =
         entry.empty() ? std::string() : platform::ExecutableOfDesktopEntry(folders, entry);
-    return QvString(program.c_str(), static_cast<int>(program.size()));
+    return FromNativePath(program);
 }
 
 QvOpenOutcome Run(const QvString& strProgram, const QvString& strPath) {

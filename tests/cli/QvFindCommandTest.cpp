@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/CQvWinUtilFunc.h"
+#include "foundation/QvPath.h"
 #include "result/QvResultListDocument.h"
 #include "search/CQvFileMng.h"
 #include "support/AsOrdinaryUser.h"
@@ -143,7 +144,7 @@ std::vector<std::pair<std::string, int>> EngineErrors(const std::string& root) {
     } recorder;
     CQvFileMng engine;
     engine.SetEventDelegate(&recorder);
-    const QvString path(root.c_str(), static_cast<int>(root.size()));
+    const QvString path = qv::FromNativePath(root);
     QvStringArray files, folders, names, exts, dirs;
     engine.FindFiles(&path, &files, &folders, &names, &exts, &dirs, true);
     return recorder.errors;
@@ -351,12 +352,12 @@ TEST(QvFindCommandTest, ThePrintedPathsAreTheEnginesResultsInUtf8) {
             SCOPED_TRACE(c.filters[1] + " in " + root);
             QvStringArray names, exts, dirs, files, folders;
             for (const std::string& n : c.names)
-                names.Add(QvString(n.c_str(), static_cast<int>(n.size())));
+                names.Add(qv::FromNativePath(n));
             for (const std::string& x : c.exts)
-                exts.Add(QvString(x.c_str(), static_cast<int>(x.size())));
+                exts.Add(qv::FromNativePath(x));
             for (const std::string& d : c.dirs)
-                dirs.Add(QvString(d.c_str(), static_cast<int>(d.size())));
-            const QvString path(root.c_str(), static_cast<int>(root.size()));
+                dirs.Add(qv::FromNativePath(d));
+            const QvString path = qv::FromNativePath(root);
             CQvFileMng engine;
             engine.FindFiles(&path, &files, &folders, &names, &exts, &dirs, true);
             std::string expected;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/QvPath.h"
 #include "foundation/QvStringArray.h"
 #include "foundation/QvUtf.h"
 #include "result/IQvResultSubWndDelegate.h"
@@ -18,8 +19,9 @@
 
 namespace qvtest {
 
-inline QvString Qv(const std::string& utf8) {
-    return QvString(utf8.c_str(), static_cast<int>(utf8.size()));
+// A path or a text as this system holds it.
+inline QvString Qv(const std::string& native) {
+    return qv::FromNativePath(native);
 }
 
 inline std::string Utf8(std::u16string_view text) {
