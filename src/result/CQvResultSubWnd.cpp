@@ -129,6 +129,7 @@ void CQvResultSubWnd::BuildList() {
     m_listFont = qv::ui::DarkListFont(m_strFaceName, kListFontHeight);
     m_pList = new QTableView(this);
     m_pList->setObjectName(QStringLiteral("ResultList"));
+    m_pList->setProperty("ctrlId", kResultListId);
     m_pList->setFont(m_listFont);
     m_pModel = new QvResultListModel(m_pList);
     m_pList->setModel(m_pModel);

@@ -151,6 +151,7 @@ TEST_F(CQvResultSubWndTest, ChildrenTakeTheirPlacesAndTexts) {
 
     QTableView* pList = window.ResultList();
     ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->property("ctrlId").toInt(), 5000);
     EXPECT_EQ(InClient(window, pList), QRect(0, 18, W - 100, H - 18));
     EXPECT_EQ(pList->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(pList->selectionBehavior(), QAbstractItemView::SelectRows);

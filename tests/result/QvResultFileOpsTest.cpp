@@ -320,6 +320,30 @@ TEST_F(QvResultFileOpsTest, AStopEndsTheRunAfterTheRowInHand) {
     EXPECT_TRUE(m_tree.Exists("src/c.txt"));
 }
 
+// Escape while a folder row is being copied for a move: the copy stops part way, so the source
+// must stay whole and the row count as failed.
+TEST_F(QvResultFileOpsTest, AStopDuringAFolderMoveKeepsTheWholeSource) {
+    qvtest::RecordingUiHost host;
+    for (int i = 0; i < 300; ++i)
+        m_tree.AddFile("src/tree/f" + std::to_string(i), "x");
+    m_tree.AddFile("src/later/l.txt", "l");
+    m_tree.AddFolder("dest");
+    qvtest::FillRows(m_rows, {}, {P("src/tree"), P("src/later")});
+    host.onDispatch = [this] { m_stop.Set(); };
+
+    qv::result::MoveResults(Run(), Qv(P("dest")), false);
+
+    ASSERT_TRUE(m_stop.IsSet()) << "the copy never pumped";
+    std::size_t nLeft = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(P("src/tree")))
+        ++nLeft;
+    EXPECT_EQ(nLeft, 300u);
+    EXPECT_EQ(m_tree.Read("src/later/l.txt"), "l") << "no row after the stop";
+    EXPECT_FALSE(m_tree.Exists("dest/later"));
+    ASSERT_FALSE(m_delegate.events.empty());
+    EXPECT_EQ(m_delegate.events.front(), Progress("Move [0/2] Process", " Succces:0, Failed:1"));
+}
+
 TEST_F(QvResultFileOpsTest, EventsArePumpedAtMostOncePerFrameAndOnceAtTheEnd) {
     qvtest::RecordingUiHost host;
     for (int i = 0; i < 200; ++i)

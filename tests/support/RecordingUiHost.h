@@ -2,6 +2,8 @@
 // script; handed to the process-wide CQvWinUtilFunc for its lifetime.
 #pragma once
 
+#include <functional>
+
 #include "foundation/CQvWinUtilFunc.h"
 
 namespace qvtest {
@@ -14,7 +16,11 @@ public:
     }
     ~RecordingUiHost() override { m_pUtil->SetUiHost(nullptr); }
 
-    void DispatchPendingEvents() override { ++nDispatched; }
+    void DispatchPendingEvents() override {
+        ++nDispatched;
+        if (onDispatch)
+            onDispatch();
+    }
     bool ChooseFolder(QvOwnerWindow* pOwner, const QvString& strTitle, const QvString& strInitial,
                       QvString& strChosen) override {
         ++nChooserCalls;
@@ -26,6 +32,7 @@ public:
     }
 
     int nDispatched = 0;
+    std::function<void()> onDispatch;  // what the user does while events are dispatched
     int nChooserCalls = 0;
     QvOwnerWindow* pLastOwner = nullptr;
     QvString strLastTitle;
