@@ -443,6 +443,9 @@ TEST(QvReadAheadWalkTest, AChainOfFoldersCostsMemoryInProportionToItsDepth) {
     // would make the chain cost its depth squared (here some 9 MB).
     ResidentRecorder one;
     Search(tree.Path("t"), {{}, {"txt"}, {}}, {}, &one);
+    // A listing buffer kept per level touches a page or two of each: some 9 MB here, against
+    // about 1 MB.
+    EXPECT_LE(one.nMostKb, 4 * 1024) << "the walk on one thread";
     ResidentRecorder eight;
     Search(tree.Path("t"), {{}, {"txt"}, {}}, {.nReaders = 8}, &eight);
     EXPECT_LE(eight.nMostKb, one.nMostKb + 3 * 1024);
