@@ -5,7 +5,9 @@
 include(GNUInstallDirs)
 
 set(QV_INSTALL_APPDIR lib/qvtrawlix)
-set(QV_INSTALL_PROGRAMS qvtrawlix qvtrawlix-find)
+# All of them beside config/ and the marker: the home resolver looks beside the program.
+set(QV_INSTALL_PROGRAMS qvtrawlix qvtrawlix-find qvtrawlix-sign qvtrawlix-update
+    qvtrawlix-update-server)
 
 foreach(program IN LISTS QV_INSTALL_PROGRAMS)
     if(TARGET ${program})

@@ -12,6 +12,8 @@
 #include "app/QvProgramRun.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/TempTree.h"
+#include "tools/ToolProcess.h"
+#include "tools/UpdateServerProcess.h"
 
 namespace {
 
@@ -28,29 +30,49 @@ std::string FindMarker(const std::string& folder) {
     return {};
 }
 
-TEST(QvInstalledCopyTest, AnOrdinaryUserKeepsTheSettingsInTheXdgFolder) {
-    qvtest::TempTree prefixTree;
-    // Root owns the installed program; everyone may read and run it.
-    ASSERT_EQ(::chmod(prefixTree.Root().c_str(), 0755), 0);
+// Installs the build below prefix; root owns it, everyone may read and run it.
+std::string Install(qvtest::TempTree& prefixTree) {
+    if (::chmod(prefixTree.Root().c_str(), 0755) != 0)
+        return "cannot open the prefix to everyone";
     const std::string prefix = prefixTree.Path("usr");
     const std::string install = std::string("\"") + QV_CMAKE_COMMAND + "\" --install \"" +
                                 QV_BUILD_DIR + "\" --prefix \"" + prefix + "\" >/dev/null";
-    ASSERT_EQ(std::system(install.c_str()), 0) << install;
-    ASSERT_TRUE(fs::exists(prefix + "/lib/qvtrawlix/installed-copy"));
-    ASSERT_TRUE(fs::is_symlink(prefix + "/bin/qvtrawlix"));
+    if (std::system(install.c_str()) != 0)
+        return "failed: " + install;
+    if (!fs::exists(prefix + "/lib/qvtrawlix/installed-copy"))
+        return "no marker";
+    for (const char* program : {"qvtrawlix", "qvtrawlix-find", "qvtrawlix-sign", "qvtrawlix-update",
+                                "qvtrawlix-update-server"}) {
+        if (!fs::is_symlink(prefix + "/bin/" + program) ||
+            !fs::exists(prefix + "/lib/qvtrawlix/" + program)) {
+            return std::string(program) + " is not in the program folder with a link in bin";
+        }
+    }
+    return {};
+}
+
+// The environment of an ordinary user whose home is the tree's root.
+void BecomeUserOf(qvtest::TempTree& home) {
+    ::chmod(home.Path("run").c_str(), 0700);
+    ::setenv("HOME", home.Root().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", home.Path("config").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", home.Path("cache").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", home.Path("run").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::unsetenv("QVTRAWLIX_HOME");
+}
+
+TEST(QvInstalledCopyTest, AnOrdinaryUserKeepsTheSettingsInTheXdgFolder) {
+    qvtest::TempTree prefixTree;
+    ASSERT_EQ(Install(prefixTree), "");
+    const std::string prefix = prefixTree.Path("usr");
     ASSERT_TRUE(fs::exists(prefix + "/share/applications/qvtrawlix.desktop"));
     ASSERT_TRUE(fs::exists(prefix + "/share/icons/hicolor/scalable/apps/qvtrawlix.svg"));
 
     qvtest::TempTree home;
     home.AddFolder("run");
     const std::string failure = qvtest::RunAsOrdinaryUser(home.Root(), [&]() -> std::string {
-        ::chmod(home.Path("run").c_str(), 0700);
-        ::setenv("HOME", home.Root().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", home.Path("config").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", home.Path("cache").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", home.Path("run").c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::unsetenv("QVTRAWLIX_HOME");
+        BecomeUserOf(home);
         const pid_t program = qvtest::StartProgram(prefix + "/bin/qvtrawlix");
         if (program <= 0)
             return "could not start the installed program";
@@ -69,6 +91,37 @@ TEST(QvInstalledCopyTest, AnOrdinaryUserKeepsTheSettingsInTheXdgFolder) {
     });
     EXPECT_EQ(failure, "");
     EXPECT_FALSE(fs::exists(prefix + "/lib/qvtrawlix/user"));
+}
+
+// The terminal front end of the update, installed, finds the user's settings where the window
+// keeps them.
+TEST(QvInstalledCopyTest, TheInstalledUpdateToolReadsTheUsersSettings) {
+    qvtest::TempTree prefixTree;
+    ASSERT_EQ(Install(prefixTree), "");
+    const std::string prefix = prefixTree.Path("usr");
+    qvtest::TempTree served;
+    served.AddFile("root/Setup.bin", "not run");
+    qvtest::UpdateServerProcess server(
+        {"--root", served.Path("root"), "--latest", "1.0.0.1", "--file", "Setup.bin"});
+    ASSERT_TRUE(server.IsReady());
+
+    qvtest::TempTree home;
+    home.AddFolder("run");
+    home.AddFile("config/qvtrawlix/env.json",
+                 "{\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
+                     std::to_string(server.AppPort()) +
+                     ", \"updatefileport\": " + std::to_string(server.FilePort()) + "}\n");
+    const std::string failure = qvtest::RunAsOrdinaryUser(home.Root(), [&]() -> std::string {
+        BecomeUserOf(home);
+        const qvtest::ToolResult result =
+            qvtest::RunTool(prefix + "/bin/qvtrawlix-update", {"--check"});
+        if (result.nExitCode != 0 || result.strOut != "This program is the latest version.\n")
+            return "exit " + std::to_string(result.nExitCode) + ": " + result.strOut +
+                   result.strErr;
+        return {};
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_FALSE(fs::exists(prefix + "/lib/qvtrawlix/temp"));
 }
 
 }  // namespace
