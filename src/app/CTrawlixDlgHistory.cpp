@@ -85,7 +85,7 @@ void CTrawlixDlgDlg::OnHistoryManager() {
     const QvString strKey(u"historysearch");
     BeginBusy();
     const std::optional<Json::Value> history = CDlgHistoryMngr::EditHistory(
-        this, m_jsonEnv.FindValue(strKey, CQvJSONFileMng::kDocUserThenConfig));
+        this, m_jsonEnv.PeekValue(strKey, CQvJSONFileMng::kDocUserThenConfig));
     if (history) {
         // The value found may be the config copy's, which is never saved.
         m_jsonEnv.GetValueRef(strKey, CQvJSONFileMng::kDocUser) = *history;

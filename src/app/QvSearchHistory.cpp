@@ -20,10 +20,28 @@ QvString FilterPath(const char16_t* szMember, int nEntry, int nFilter) {
     return strPath;
 }
 
+// Reading leaves the documents as they are: the store's own lookups add the members they miss
+// to the user copy, which would carry nulls (or a shadow of the config copy's entries) to disk.
+bool ReadString(const CQvJSONFileMng& jsonEnv, const QvString& strPath, QvString& strValue) {
+    const Json::Value* pValue = jsonEnv.PeekValue(strPath, kReadAny);
+    if (pValue == nullptr || !pValue->isString()) {
+        strValue = QvString(u"");
+        return false;
+    }
+    const std::string text = pValue->asString();
+    strValue = QvString(text.c_str(), static_cast<int>(text.size()));
+    return true;
+}
+
+bool ReadBool(const CQvJSONFileMng& jsonEnv, const QvString& strPath) {
+    const Json::Value* pValue = jsonEnv.PeekValue(strPath, kReadAny);
+    return pValue != nullptr && pValue->isBool() && pValue->asBool();
+}
+
 }  // namespace
 
 int QvSearchHistory::GetEntryCount() {
-    const Json::Value* pHistory = m_jsonEnv.FindValue(QvString(u"historysearch"), kReadAny);
+    const Json::Value* pHistory = m_jsonEnv.PeekValue(QvString(u"historysearch"), kReadAny);
     if (pHistory == nullptr || !pHistory->isArray())
         return 0;
     return static_cast<int>(pHistory->size());
@@ -41,17 +59,14 @@ bool QvSearchHistory::ListNames(QvStringArray& arrNames) {
 }
 
 bool QvSearchHistory::ReadName(int nEntry, QvString& strName) {
-    return m_jsonEnv.GetStringValue(EntryPath(u"historysearch[%d].name", nEntry), kReadAny,
-                                    strName);
+    return ReadString(m_jsonEnv, EntryPath(u"historysearch[%d].name", nEntry), strName);
 }
 
 QvStoredSearch QvSearchHistory::ReadEntry(int nEntry) {
     QvStoredSearch search;
     ReadName(nEntry, search.strName);
-    m_jsonEnv.GetBoolValue(EntryPath(u"historysearch[%d].includesub", nEntry), kReadAny,
-                           search.bIncludeSub);
-    m_jsonEnv.GetStringValue(EntryPath(u"historysearch[%d].path", nEntry), kReadAny,
-                             search.strPath);
+    search.bIncludeSub = ReadBool(m_jsonEnv, EntryPath(u"historysearch[%d].includesub", nEntry));
+    ReadString(m_jsonEnv, EntryPath(u"historysearch[%d].path", nEntry), search.strPath);
     ReadFilters(nEntry, u"filterfilename", search.arrNameFilter);
     ReadFilters(nEntry, u"filterfileext", search.arrExtFilter);
     ReadFilters(nEntry, u"filterdirname", search.arrDirFilter);
@@ -61,11 +76,11 @@ QvStoredSearch QvSearchHistory::ReadEntry(int nEntry) {
 void QvSearchHistory::ReadFilters(int nEntry, const char16_t* szMember, QvStringArray& arrFilters) {
     QvString strList;
     strList.Format(u"historysearch[%d].%s", nEntry, szMember);
-    const Json::Value* pList = m_jsonEnv.FindValue(strList, kReadAny);
+    const Json::Value* pList = m_jsonEnv.PeekValue(strList, kReadAny);
     const int nCount = pList != nullptr && pList->isArray() ? static_cast<int>(pList->size()) : 0;
     for (int i = 0; i < nCount; ++i) {
         QvString strFilter;
-        if (m_jsonEnv.GetStringValue(FilterPath(szMember, nEntry, i), kReadAny, strFilter))
+        if (ReadString(m_jsonEnv, FilterPath(szMember, nEntry, i), strFilter))
             arrFilters.Add(strFilter);
     }
 }

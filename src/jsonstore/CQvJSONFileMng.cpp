@@ -48,6 +48,27 @@ Json::Value* Walk(Json::Value& root, const std::vector<QvJsonPathSegment>& segme
     return pValue;
 }
 
+const Json::Value* Peek(const Json::Value& root, const std::vector<QvJsonPathSegment>& segments) {
+    const Json::Value* pValue = &root;
+    for (const QvJsonPathSegment& segment : segments) {
+        if (!pValue->isObject())
+            return nullptr;
+        pValue =
+            pValue->find(segment.strName.data(), segment.strName.data() + segment.strName.size());
+        if (pValue == nullptr)
+            return nullptr;
+        if (segment.nIndex >= 0) {
+            const auto nIndex = static_cast<Json::ArrayIndex>(segment.nIndex);
+            if (!pValue->isArray() || nIndex >= pValue->size())
+                return nullptr;
+            pValue = &(*pValue)[nIndex];
+        }
+        if (pValue->isNull())
+            return nullptr;
+    }
+    return pValue;
+}
+
 Json::Value& WalkCreating(Json::Value& root, const std::vector<QvJsonPathSegment>& segments) {
     Json::Value* pValue = &root;
     for (const QvJsonPathSegment& segment : segments) {
@@ -122,6 +143,22 @@ Json::Value* CQvJSONFileMng::FindValue(const QvString& strPath, int nDoc) {
             return Walk(m_jsonConfig, segments);
         case kDocUser:
             return Walk(m_jsonUser, segments);
+        default:
+            return nullptr;
+    }
+}
+
+const Json::Value* CQvJSONFileMng::PeekValue(const QvString& strPath, int nDoc) const {
+    const std::vector<QvJsonPathSegment> segments = ParseJsonPath(strPath);
+    switch (nDoc) {
+        case kDocUserThenConfig:
+            if (const Json::Value* pValue = Peek(m_jsonUser, segments))
+                return pValue;
+            return Peek(m_jsonConfig, segments);
+        case kDocConfig:
+            return Peek(m_jsonConfig, segments);
+        case kDocUser:
+            return Peek(m_jsonUser, segments);
         default:
             return nullptr;
     }

@@ -36,6 +36,9 @@ public:
     // into a non-object or by index into a non-array. The walk adds the missing members and
     // elements it steps into as null, so the first missing one stays in the document.
     Json::Value* FindValue(const QvString& strPath, int nDoc);
+    // The value FindValue finds, without adding anything to either document: for readers whose
+    // lookups must not reach the user copy on disk.
+    const Json::Value* PeekValue(const QvString& strPath, int nDoc) const;
 
     // The value at the path in the config document (nDoc 1) or the user document (any other
     // selector), created with every member and element on the way; a value in the way that is

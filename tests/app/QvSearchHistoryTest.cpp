@@ -103,6 +103,29 @@ TEST(QvSearchHistoryTest, MissingOrOddMembersReadAsEmpty) {
     EXPECT_FALSE(history.ReadName(0, name));
 }
 
+// Reading the config copy's entries leaves the user copy as it was, so nothing of them is
+// saved there; a new entry goes to the user copy after them.
+TEST(QvSearchHistoryTest, ReadingTheConfigCopysEntriesWritesNothingToTheUserCopy) {
+    CQvJSONFileMng env;
+    env.GetValueRef(QvString(u""), CQvJSONFileMng::kDocConfig) = Parse(R"({"historysearch":[
+        {"name":"one","path":"/1","includesub":true,"filterfilename":["a"]},
+        {"name":"two","path":"/2"}]})");
+    QvSearchHistory history(env);
+    QvStringArray names;
+    ASSERT_TRUE(history.ListNames(names));
+    EXPECT_EQ(Utf8(names), (std::vector<std::string>{"one", "two"}));
+    for (int i = 0; i < history.GetEntryCount(); ++i)
+        history.ReadEntry(i);
+    EXPECT_TRUE(env.GetUserDocument().isNull()) << qv::WriteCompactJson(env.GetUserDocument());
+
+    QvStoredSearch search;
+    search.strName = QvString(u"three");
+    EXPECT_EQ(history.Append(search), 2);
+    ASSERT_TRUE(history.ListNames(names));
+    EXPECT_EQ(Utf8(names), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(Utf8(history.ReadEntry(0).arrNameFilter), (std::vector<std::string>{"a"}));
+}
+
 TEST(QvSearchHistoryTest, NoHistoryListsNothing) {
     CQvJSONFileMng env;
     QvSearchHistory history(env);

@@ -171,6 +171,31 @@ TEST_F(CQvJSONFileMngTest, StepsIntoValuesOfTheWrongKindWithoutHarm) {
               "{\"a\":{\"k\":3},\"n\":5,\"o\":[null,7],\"s\":{\"x\":1}}\n");
 }
 
+TEST_F(CQvJSONFileMngTest, PeekFindsWhatFindFindsAndAddsNothing) {
+    const char* user = R"({"a":{"b":[1,{"c":"x"}]},"n":null,"s":"t"})";
+    m_home.AddFile("user/env.json", user);
+    m_home.AddFile("config/env.json", R"({"a":{"d":2},"h":[{"name":"h0"}],"n":{"x":3}})");
+    ASSERT_TRUE(m_mng.Load(u"env.json"));
+    const auto Shown = [](const Json::Value* pValue) {
+        return pValue == nullptr ? std::string("none") : Compact(*pValue);
+    };
+    for (const char16_t* path : {u"a.b[1].c", u"a.b[5]", u"a.d", u"h[0].name", u"h[1]", u"n",
+                                 u"n.x", u"s.x", u"missing.x[2]", u"", u"a.b"}) {
+        for (const int nDoc : {CQvJSONFileMng::kDocUserThenConfig, CQvJSONFileMng::kDocUser,
+                               CQvJSONFileMng::kDocConfig}) {
+            SCOPED_TRACE(QvString(path).ToUtf8String() + " in " + std::to_string(nDoc));
+            CQvJSONFileMng finder;
+            ASSERT_TRUE(finder.Load(u"env.json"));
+            EXPECT_EQ(Shown(m_mng.PeekValue(path, nDoc)), Shown(finder.FindValue(path, nDoc)));
+        }
+    }
+    EXPECT_EQ(Compact(m_mng.GetUserDocument()), qv::WriteCompactJson([&] {
+                  Json::Value v;
+                  qv::ParseJson(user, v);
+                  return v;
+              }()));
+}
+
 TEST_F(CQvJSONFileMngTest, RootOfAnotherKindIsReplacedOnlyByAWrite) {
     m_home.AddFile("user/env.json", "[1,2]");
     ASSERT_TRUE(m_mng.Load(u"env.json"));
