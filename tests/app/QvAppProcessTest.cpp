@@ -53,8 +53,9 @@ TEST(QvAppProcessTest, ASecondStartExitsAtOnceAndTheFirstComesForward) {
 
 TEST(QvAppProcessTest,
      ATerminationSignalLeavesTheStoredSearchInEnvJsonAndAStaleMarkerBlocksNothing) {
-    // SIGHUP comes when the terminal the program was started from goes away.
-    for (const int nSignal : {SIGTERM, SIGHUP}) {
+    // SIGINT comes with Ctrl+C in the terminal it was started from, SIGHUP when that terminal
+    // goes away.
+    for (const int nSignal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(nSignal);
         qvtest::QvAppTestHome& home = qvtest::QvAppTestHome::Get();
         home.WriteUserEnv(R"json({"historysearch":[{"name":"kept","path":"/data","includesub":true,
