@@ -1,9 +1,11 @@
 #include "app/QvSingleInstance.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -20,6 +22,22 @@ constexpr const char* kDone = "done\n";
 constexpr int kConnectMs = 1000;
 constexpr int kAnswerMs = 3000;
 constexpr int kLockMs = 5000;
+
+// The temporary folder is everyone's: there the marker goes into a folder of this user's own,
+// so that nobody else can put a socket where a start looks for the running one. Empty when
+// that folder is not this user's alone.
+QString PrivateTempFolder() {
+    const QString strFolder =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("qvtrawlix-%1").arg(::getuid()));
+    const QByteArray native = QFile::encodeName(strFolder);
+    ::mkdir(native.constData(), 0700);  // one already there is judged below
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return {};
+    if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        return {};
+    return strFolder;
+}
 
 }  // namespace
 
@@ -38,7 +56,8 @@ QString QvSingleInstance::MarkerPath(const QString& strMarkerName) {
     const QFileInfo runtime(strRuntime);
     const bool bRuntime =
         !strRuntime.isEmpty() && runtime.isAbsolute() && runtime.isDir() && runtime.isWritable();
-    return QDir(bRuntime ? strRuntime : QDir::tempPath()).filePath(strMarkerName);
+    const QString strFolder = bRuntime ? strRuntime : PrivateTempFolder();
+    return strFolder.isEmpty() ? QString() : QDir(strFolder).filePath(strMarkerName);
 }
 
 QString QvSingleInstance::CurrentMarkerPath() {
@@ -56,6 +75,9 @@ QvSingleInstance::QvSingleInstance(QString strMarkerPath, QObject* pParent)
 QvSingleInstance::~QvSingleInstance() = default;
 
 QvInstanceRole QvSingleInstance::Acquire() {
+    // No safe place for a marker: this start runs on its own rather than ask a stranger.
+    if (m_strMarkerPath.isEmpty())
+        return QvInstanceRole::First;
     // Two starts at once must not both find no one and both take the marker.
     QLockFile lock(m_strMarkerPath + QStringLiteral(".lock"));
     // Without the lock (a stuck holder) the start goes on rather than never showing a window.

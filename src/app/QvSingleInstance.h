@@ -17,8 +17,9 @@ class QvSingleInstance final : public QObject {
 public:
     // The marker's name, from the window class name, the user id and the home folder in use.
     static QString MarkerName(unsigned nUserId, const QString& strHomeFolder);
-    // The socket's full path: in the user's runtime folder when there is one, else the
-    // temporary folder.
+    // The socket's full path: in the user's runtime folder when there is one, else in a folder
+    // of the user's own (mode 0700) in the temporary folder; empty when that folder exists
+    // but is not the user's alone.
     static QString MarkerPath(const QString& strMarkerName);
     // The marker of the running program (its user and CQvDirMng's home).
     static QString CurrentMarkerPath();
@@ -27,7 +28,8 @@ public:
     ~QvSingleInstance() override;
 
     // Second: another instance answered and was asked to come forward. First: this process
-    // now holds the marker (a marker left by a crash is replaced).
+    // now holds the marker (a marker left by a crash is replaced), or runs without one when
+    // its path is empty.
     QvInstanceRole Acquire();
     // Not owned; may be changed or cleared at any time.
     void SetActivator(IQvInstanceActivator* pActivator) { m_pActivator = pActivator; }

@@ -1,6 +1,9 @@
 // The running program: one instance per user and home, and the close sequence on SIGTERM.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <chrono>
@@ -10,6 +13,8 @@
 #include "app/QvProgramRun.h"
 #include "app/QvSingleInstance.h"
 #include "jsonstore/CQvJSONFileMng.h"
+#include "support/ScopedEnv.h"
+#include "support/TempTree.h"
 
 namespace {
 
@@ -32,6 +37,42 @@ TEST(QvAppProcessTest, MarkersDifferByUserAndHome) {
     EXPECT_NE(a, QvSingleInstance::MarkerName(1000, QStringLiteral("/opt/b")));
     EXPECT_EQ(a, QvSingleInstance::MarkerName(1000, QStringLiteral("/opt/a")));
     EXPECT_LT(QvSingleInstance::MarkerPath(a).size(), 100) << "fits a socket address";
+}
+
+// Without a runtime folder the marker goes below the shared temporary folder, into a folder
+// that only this user may enter: nobody else can answer in the running program's place.
+TEST(QvAppProcessTest, WithoutARuntimeFolderTheMarkerIsInAFolderOfTheUsersOwn) {
+    qvtest::TempTree tmp;
+    qvtest::ScopedEnv env;
+    env.Clear("XDG_RUNTIME_DIR");
+    env.Set("TMPDIR", tmp.Root());
+    const std::string own = "qvtrawlix-" + std::to_string(::getuid());
+    const auto Mode = [&] {
+        struct stat st {};
+        return ::lstat(tmp.Path(own).c_str(), &st) == 0 ? (st.st_mode & 07777) : 0u;
+    };
+    const QString name = QvSingleInstance::MarkerName(1000, QStringLiteral("/opt/a"));
+
+    EXPECT_EQ(QvSingleInstance::MarkerPath(name).toStdString(),
+              tmp.Path(own) + "/" + name.toStdString());
+    EXPECT_EQ(Mode(), 0700u);
+    ASSERT_EQ(::chmod(tmp.Path(own).c_str(), 0777), 0);
+    EXPECT_FALSE(QvSingleInstance::MarkerPath(name).isEmpty());
+    EXPECT_EQ(Mode(), 0700u) << "opened to others, it is closed again";
+
+    ASSERT_EQ(::rmdir(tmp.Path(own).c_str()), 0);
+    tmp.AddFolder("elsewhere");
+    ASSERT_EQ(::symlink(tmp.Path("elsewhere").c_str(), tmp.Path(own).c_str()), 0);
+    EXPECT_TRUE(QvSingleInstance::MarkerPath(name).isEmpty()) << "a link is not the folder";
+    QvSingleInstance alone(QvSingleInstance::MarkerPath(name));
+    EXPECT_EQ(alone.Acquire(), QvInstanceRole::First) << "runs without a marker";
+
+    if (::getuid() == 0) {
+        ASSERT_EQ(::unlink(tmp.Path(own).c_str()), 0);
+        tmp.AddFolder(own);
+        ASSERT_EQ(::chown(tmp.Path(own).c_str(), 65534, 65534), 0);
+        EXPECT_TRUE(QvSingleInstance::MarkerPath(name).isEmpty()) << "another user's folder";
+    }
 }
 
 TEST(QvAppProcessTest, ASecondStartExitsAtOnceAndTheFirstComesForward) {
