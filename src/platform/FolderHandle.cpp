@@ -1,11 +1,14 @@
 #include "platform/FolderHandle.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace qv::platform {
@@ -94,6 +97,29 @@ std::size_t ShareOfLimit(std::size_t divisor, std::size_t least, std::size_t mos
     return std::clamp(static_cast<std::size_t>(limit.rlim_cur / divisor), least, most);
 }
 
+// The descriptors this process has open, counted in /proc; none when that cannot be read.
+std::size_t OpenDescriptors() {
+    DIR* pDir = ::opendir("/proc/self/fd");
+    if (pDir == nullptr)
+        return 0;
+    std::size_t nOpen = 0;
+    while (const dirent* pEntry = ::readdir(pDir)) {
+        if (pEntry->d_name[0] != '.')
+            ++nOpen;
+    }
+    ::closedir(pDir);
+    return nOpen > 0 ? nOpen - 1 : 0;  // the listing's own
+}
+
+std::size_t FreeDescriptors() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<std::size_t>::max();
+    const std::size_t nLimit = static_cast<std::size_t>(limit.rlim_cur);
+    const std::size_t nOpen = OpenDescriptors();
+    return nOpen < nLimit ? nLimit - nOpen : 0;
+}
+
 }  // namespace
 
 std::size_t SuggestedOpenFolders() {
@@ -102,8 +128,11 @@ std::size_t SuggestedOpenFolders() {
 }
 
 std::size_t ReadAheadDescriptors() {
-    // A quarter, held only while one search runs; enough for a few dozen threads at 1024.
-    return ShareOfLimit(4, 4, 256);
+    // A quarter, held only while one search runs; enough for a few dozen threads at 1024. Of
+    // what the process has not opened already, at most half, and at least the walk's own
+    // three (the root, the folder it reads and one it opens).
+    constexpr std::size_t kWalkAlone = 3;
+    return std::max(kWalkAlone, std::min(ShareOfLimit(4, 4, 256), FreeDescriptors() / 2));
 }
 
 }  // namespace qv::platform

@@ -43,7 +43,8 @@ private:
 // How many folders one walk should keep open at most, from the process's descriptor limit.
 std::size_t SuggestedOpenFolders();
 // How many descriptors a walk that reads folders on several threads may hold at once, from
-// the same limit; the threads and the folders they keep open share them.
+// the same limit and what the process has open already; the threads and the folders they
+// keep open share them.
 std::size_t ReadAheadDescriptors();
 
 }  // namespace qv::platform

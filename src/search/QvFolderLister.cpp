@@ -15,6 +15,9 @@ bool IsDotOrDotDot(const char* name) {
 
 // How many entries a reader lists between looks at the stop.
 constexpr std::uint32_t kEntriesPerStopCheck = 256;
+// How many entries the walk's own thread lists between asking its watch, as often as the walk
+// on one thread pumps.
+constexpr std::uint32_t kEntriesPerWatch = 32;
 
 }  // namespace
 
@@ -22,7 +25,13 @@ QvNextFolder QvFolderLister::List(QvNextFolder&& next, unsigned nQueue, bool bBy
     QvReadNode& node = *next.pNode;
     platform::FolderHandle folder;
     if (!Open(next, folder) || !folder.GetIdentity(node.identity)) {
-        node.nOpenError = errno != 0 ? errno : EIO;
+        const int nError = errno != 0 ? errno : EIO;
+        // Out of descriptors is a state of this process, not of the folder: the walk tries
+        // again when it gets there, once the readers' own descriptors may have gone back.
+        if (bByReader && (nError == EMFILE || nError == ENFILE))
+            node.bLeftToWalk = true;
+        else
+            node.nOpenError = nError;
         m_context.pool.Published(node);
         return {};
     }
@@ -88,6 +97,8 @@ void QvFolderLister::Read(QvReadNode& node, platform::FolderHandle&& folder) {
             AddEntry(node, entry, nOrdinal++);
             if (nOrdinal % kEntriesPerStopCheck == 0 && m_context.pool.IsStopping())
                 break;
+            if (m_pWatch != nullptr && nOrdinal % kEntriesPerWatch == 0 && !m_pWatch->GoOnListing())
+                break;
             continue;
         }
         if (status == platform::ReadStatus::Error)
@@ -95,6 +106,7 @@ void QvFolderLister::Read(QvReadNode& node, platform::FolderHandle&& folder) {
         break;
     }
     node.nEntries = nOrdinal;
+    m_context.pool.CountListed(nOrdinal);
 }
 
 void QvFolderLister::AddEntry(QvReadNode& node, const platform::DirEntry& entry,

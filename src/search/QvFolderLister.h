@@ -28,6 +28,14 @@ struct QvListContext {
     bool bKeepBytes = false;  // the listed files' names as bytes too
 };
 
+// Told while the walk's own thread lists a folder, every so many entries: a large folder must
+// not hold up the window's events or a stop. False ends the listing there.
+class IQvListingWatch {
+public:
+    virtual ~IQvListingWatch() = default;
+    virtual bool GoOnListing() = 0;
+};
+
 // The folder a lister goes on with, already open (or the errno of opening it) when its parent
 // could not keep its descriptor.
 struct QvNextFolder {
@@ -43,6 +51,9 @@ public:
         : m_context(context), m_nOwner(nOwner) {}
     QvFolderLister(const QvFolderLister&) = delete;
     QvFolderLister& operator=(const QvFolderLister&) = delete;
+
+    // Not owned; for the lister on the walk's own thread.
+    void SetWatch(IQvListingWatch* pWatch) { m_pWatch = pWatch; }
 
     // Lists the Taken node (opening it unless next carries it) and makes it Listed; its
     // subfolders go to the queue nQueue. A reader (bByReader) keeps the first subfolder to list
@@ -67,6 +78,7 @@ private:
 
     const QvListContext& m_context;
     unsigned m_nOwner;
+    IQvListingWatch* m_pWatch = nullptr;
     platform::DirReader m_reader;
     QvMatchScratch m_scratch;
     std::vector<QvReadNode*> m_children;

@@ -45,6 +45,7 @@ QvNodePtr QvNodeRecycler::Make(unsigned nOwner) {
 }
 
 void QvNodeRecycler::Return(QvReadNode* pNode) noexcept {
+    pNode->ReleaseLargeListing();
     std::atomic<QvReadNode*>& returned = m_shelves[pNode->nOwner].pReturned;
     pNode->pNextFree = returned.load(std::memory_order_relaxed);
     while (!returned.compare_exchange_weak(pNode->pNextFree, pNode, std::memory_order_release,

@@ -73,6 +73,7 @@ void QvReadAheadWalk::Prepare() {
     m_pContext = std::make_unique<QvListContext>(QvListContext{
         m_matcher, *m_pClaims, *m_pFolders, *m_pNodes, *m_pPool, m_report.WantsBytes()});
     m_pLister = std::make_unique<QvFolderLister>(*m_pContext, m_nWalkOwner);
+    m_pLister->SetWatch(this);
 }
 
 bool QvReadAheadWalk::OpenRoot(const QvString& strPath) {
@@ -156,18 +157,18 @@ void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
     QvNodePtr& pOwner = entry.pChild;
     QvReadNode& child = *pOwner;
     platform::FolderHandle folder;
-    if (child.bOnDemand)
+    if (!child.bOnDemand && !MakeListed(child))
+        return;
+    if (child.bOnDemand || child.bLeftToWalk)
         OpenOnDemand(child, folder);
-    else
-        MakeListed(child);
     if (child.nOpenError == 0 && !m_walked.Insert(child.identity)) {
         // Reached before by a path earlier in the walk (links, a mount).
         Drain(pOwner);
         return;
     }
-    if (child.nOpenError == 0 && (child.bOnDemand || child.bUnlisted)) {
+    if (child.nOpenError == 0 && (child.bOnDemand || child.bLeftToWalk || child.bUnlisted)) {
         child.bForced = true;
-        child.bUnlisted = false;
+        child.bUnlisted = child.bLeftToWalk = false;
         ListHere(child, std::move(folder));
     }
     if (child.nOpenError != 0) {
@@ -191,20 +192,32 @@ void QvReadAheadWalk::OpenOnDemand(QvReadNode& node, platform::FolderHandle& fol
     folder.Close();
 }
 
-void QvReadAheadWalk::MakeListed(QvReadNode& node) {
+bool QvReadAheadWalk::MakeListed(QvReadNode& node) {
     if (node.state.load(std::memory_order_acquire) == QvNodeState::Listed)
-        return;
+        return true;
     if (m_pPool->TakeQueued(node)) {
         ListHere(node, {});
-        return;
+        return true;
     }
     // A reader has it and is nearly done, as a rule: sleeping until it says so would cost the
     // walk more than the rest of the listing takes.
-    if (SpinUntilListed(node))
-        return;
-    // The window stays alive while a slow disk answers.
-    while (!m_pPool->AwaitListed(node, kFrame))
+    return SpinUntilListed(node) || AwaitListed(node);
+}
+
+bool QvReadAheadWalk::AwaitListed(QvReadNode& node) {
+    // The window stays alive while a slow disk answers, and a stop ends the wait; the reader
+    // is ended with the others.
+    while (!m_pPool->AwaitListed(node, kFrame)) {
         m_pUtil->PumpFrame();
+        if (IsStopped())
+            return false;
+    }
+    return true;
+}
+
+bool QvReadAheadWalk::GoOnListing() {
+    m_pUtil->PumpFrame();
+    return !IsStopped();
 }
 
 bool QvReadAheadWalk::SpinUntilListed(const QvReadNode& node) const {
@@ -236,9 +249,8 @@ void QvReadAheadWalk::Drain(QvNodePtr& pOwner) {
         if (!node.bOnDemand && node.state.load(std::memory_order_acquire) != QvNodeState::Listed) {
             if (m_pPool->TakeQueued(node)) {
                 m_pLister->Skip(node);
-            } else {
-                while (!m_pPool->AwaitListed(node, kFrame))
-                    m_pUtil->PumpFrame();
+            } else if (!AwaitListed(node)) {
+                return;  // stopped: the tree goes at the end, after the readers
             }
         }
         m_pPool->RemoveFromWindow(node);
@@ -271,8 +283,10 @@ void QvReadAheadWalk::StartReaders() {
 
 void QvReadAheadWalk::Finish() {
     // The readers end first: nothing of the tree may go while one is still in it.
-    if (m_pPool)
+    if (m_pPool) {
         m_pPool->Stop();
+        m_nEntriesListed = m_pPool->EntriesListed();
+    }
     m_frames.clear();
     if (m_pRoot)
         FreeNodeTree(std::move(m_pRoot));

@@ -33,7 +33,7 @@ namespace qv {
 // in that order, pending window events dispatched by the same rule, a set stop ending it before
 // the next entry. A folder no reader has started is listed by the walk itself, so a small tree
 // is walked before the readers are started at all.
-class QvReadAheadWalk {
+class QvReadAheadWalk final : private IQvListingWatch {
 public:
     // Subfolders are always entered: without them there is nothing to read ahead.
     QvReadAheadWalk(const QvStringArray& arrNameFilter, const QvStringArray& arrExtFilter,
@@ -41,7 +41,7 @@ public:
                     QvStringArray& arrDirResult, IQvFileMngEventDelegate* pSink, unsigned nReaders);
     QvReadAheadWalk(const QvReadAheadWalk&) = delete;
     QvReadAheadWalk& operator=(const QvReadAheadWalk&) = delete;
-    ~QvReadAheadWalk();
+    ~QvReadAheadWalk() override;
 
     void Run(const QvString& strPath, const QvEvent* pStop = nullptr);
 
@@ -56,6 +56,8 @@ public:
     void SetPathBytes(IQvFindPathBytes* pBytes) { m_report.SetPathBytes(pBytes); }
     // How many readers the last run started (0 when it stayed on the calling thread).
     unsigned ReadersStarted() const { return m_nStarted; }
+    // How many entries the last run read, on all threads.
+    std::uint64_t EntriesListed() const { return m_nEntriesListed; }
 
     static constexpr std::size_t kDefaultWindowBytes = 1 << 20;
 
@@ -76,7 +78,10 @@ private:
     // m_strPath with the entry's name after it, in m_strHit.
     const std::u16string& PathOf(const QvReadNode& node, const QvListedEntry& entry);
     void OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder);
-    void MakeListed(QvReadNode& node);
+    // False when a stop came first.
+    bool MakeListed(QvReadNode& node);
+    bool AwaitListed(QvReadNode& node);
+    bool GoOnListing() override;
     bool SpinUntilListed(const QvReadNode& node) const;
     void ListHere(QvReadNode& node, platform::FolderHandle&& folder);
     void Drain(QvNodePtr& pOwner);
@@ -95,6 +100,7 @@ private:
     std::optional<std::size_t> m_nKeptOverride;
     std::size_t m_nWindowBytes = kDefaultWindowBytes;
     unsigned m_nStarted = 0;
+    std::uint64_t m_nEntriesListed = 0;
 
     // One run's machinery, made by Run and gone at its end.
     std::unique_ptr<QvNodeRecycler> m_pNodes;

@@ -46,8 +46,26 @@ void FreeNodeTree(QvNodePtr pRoot) {
 }
 
 std::size_t QvReadNode::MemoryBytes() const {
-    return sizeof(QvReadNode) + strName.capacity() + sizeof(QvListedEntry) * entries.capacity() +
-           sizeof(char16_t) * names.capacity() + bytes.capacity();
+    std::size_t nChildren = 0;
+    for (const QvListedEntry& entry : entries)
+        nChildren += entry.pChild ? 1 : 0;
+    // The children's nodes are made with the listing; a folder of many empty subfolders is
+    // all nodes.
+    return sizeof(QvReadNode) * (1 + nChildren) + strName.capacity() +
+           sizeof(QvListedEntry) * entries.capacity() + sizeof(char16_t) * names.capacity() +
+           bytes.capacity();
+}
+
+void QvReadNode::ReleaseLargeListing() noexcept {
+    // Room for the listings of most folders, kept for the node's next one.
+    constexpr std::size_t kKeptEntries = 64;
+    constexpr std::size_t kKeptUnits = 4096;
+    if (entries.capacity() > kKeptEntries)
+        std::vector<QvListedEntry>().swap(entries);
+    if (names.capacity() > kKeptUnits)
+        std::u16string().swap(names);
+    if (bytes.capacity() > kKeptUnits)
+        std::string().swap(bytes);
 }
 
 void QvReadNode::Reset() {
@@ -63,7 +81,7 @@ void QvReadNode::Reset() {
     nWindowBytes = 0;
     identity = {};
     nOpenError = nReadError = 0;
-    bUnlisted = false;
+    bUnlisted = bLeftToWalk = false;
     nEntries = 0;
     if (entries.capacity() > kKeptEntries)
         std::vector<QvListedEntry>().swap(entries);

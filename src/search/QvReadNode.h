@@ -52,6 +52,9 @@ struct QvReadNode {
 
     // Makes a node given back ready for another folder, keeping what it allocated.
     void Reset();
+    // Lets go of a listing larger than most as the node is given back: a thread that makes
+    // few nodes would otherwise hold every large listing given back to it until the run ends.
+    void ReleaseLargeListing() noexcept;
     // The memory the node holds.
     std::size_t MemoryBytes() const;
 
@@ -83,7 +86,8 @@ struct QvReadNode {
     platform::FileIdentity identity;
     int nOpenError = 0;
     int nReadError = 0;
-    bool bUnlisted = false;  // opened but not listed: it is one of its own ancestors
+    bool bUnlisted = false;    // opened but not listed: it is one of its own ancestors
+    bool bLeftToWalk = false;  // a reader found no descriptor free: the walk opens it itself
     std::uint32_t nEntries = 0;
     std::size_t nWindowBytes = 0;  // what it counts in the read-ahead window
     std::vector<QvListedEntry> entries;

@@ -62,6 +62,11 @@ void QvReaderPool::ReaderMain(unsigned nIndex, const QvListContext& context) {
         if (next.pNode == nullptr && (next.pNode = Acquire()) == nullptr)
             return;
         QvReadNode& node = *next.pNode;
+        if (IsStopping()) {
+            // The folder kept for itself is not begun either.
+            pLister->Skip(node);
+            return;
+        }
         if (IsCancelled(node)) {
             pLister->Skip(node);
             next = {};

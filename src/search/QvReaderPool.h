@@ -66,6 +66,11 @@ public:
     void AddToWindow(QvReadNode& node);
     // The lister is done with the node; it must not touch it afterwards.
     void Published(QvReadNode& node);
+    // For measurements: entries read by all listers.
+    void CountListed(std::uint32_t nEntries) {
+        m_nListed.fetch_add(nEntries, std::memory_order_relaxed);
+    }
+    std::uint64_t EntriesListed() const { return m_nListed.load(std::memory_order_relaxed); }
 
     // For the walk: takes a node no reader has started (Taken, for the walk to list itself).
     bool TakeQueued(QvReadNode& node);
@@ -101,6 +106,7 @@ private:
     alignas(64) std::atomic<std::uint64_t> m_nEpoch{0};
     std::atomic<int> m_nSleepers{0};
 
+    alignas(64) std::atomic<std::uint64_t> m_nListed{0};
     alignas(64) std::mutex m_awaitLock;
     std::condition_variable m_listed;
     std::atomic<const QvReadNode*> m_pAwaited{nullptr};

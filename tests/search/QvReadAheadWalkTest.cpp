@@ -26,6 +26,7 @@
 #include "support/AsOrdinaryUser.h"
 #include "support/AwkwardTree.h"
 #include "support/NamedTrees.h"
+#include "support/RecordingUiHost.h"
 #include "support/ScopedFileLimit.h"
 #include "support/TempTree.h"
 
@@ -104,6 +105,7 @@ struct Outcome {
     std::vector<std::string> pathBytes;
     bool bOtherThread = false;
     unsigned nReaders = 0;
+    std::uint64_t nEntriesListed = 0;
 };
 
 // Knobs of the read-ahead walk; 0 readers is the walk on one thread.
@@ -138,6 +140,7 @@ Outcome Search(const std::string& root, const Query& q, const WalkSetup& setup,
         walk.SetPathBytes(pBytes);
         walk.Run(qv::FromNativePath(root), setup.pStop);
         outcome.nReaders = walk.ReadersStarted();
+        outcome.nEntriesListed = walk.EntriesListed();
     }
     outcome.files = Bytes(files);
     outcome.dirs = Bytes(folders);
@@ -185,6 +188,9 @@ std::string CompareWithOneThread(const std::string& root, const std::vector<Walk
 }
 
 const std::vector<WalkSetup> kOneTwoEight = {{.nReaders = 1}, {.nReaders = 2}, {.nReaders = 8}};
+// As the engine runs it: the walk lists the first folders itself and the readers join later.
+const std::vector<WalkSetup> kJoiningLater = {{.nReaders = 2, .bFromStart = false},
+                                              {.nReaders = 8, .bFromStart = false}};
 
 TEST(QvReadAheadWalkTest, NamedTreesGiveWhatTheWalkOnOneThreadGives) {
     struct Case {
@@ -200,6 +206,7 @@ TEST(QvReadAheadWalkTest, NamedTreesGiveWhatTheWalkOnOneThreadGives) {
         qvtest::TempTree tree;
         qvtest::Build(tree, c.name, "t");
         EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, c.nRounds), "");
+        EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kJoiningLater, 1), "");
     }
 }
 
@@ -207,6 +214,7 @@ TEST(QvReadAheadWalkTest, AnAwkwardTreeGivesWhatTheWalkOnOneThreadGives) {
     qvtest::TempTree tree;
     ASSERT_GT(qvtest::BuildAwkwardTree(tree, "t", 14), 2000u);
     EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, 5), "");
+    EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kJoiningLater, 3), "");
 }
 
 // Files listed once per filter they match, names that are not UTF-8, blanks at the end, a
@@ -373,6 +381,27 @@ TEST(QvReadAheadWalkTest, AStopEndsTheWalkAndItsReadersAtOnceAndLeavesNothingOpe
     }
 }
 
+// A stop that comes while the walk lists a large folder itself ends the listing there, as the
+// walk on one thread stops in the middle of a folder: the window's events keep coming during
+// the listing, and one of them is the stop.
+TEST(QvReadAheadWalkTest, AStopDuringALargeListingEndsItThere) {
+    qvtest::TempTree tree;
+    constexpr int kFiles = 6000;
+    for (int i = 0; i < kFiles; ++i)
+        tree.AddFile("t/f" + std::to_string(i));
+    for (const bool bFromStart : {false, true}) {
+        SCOPED_TRACE(bFromStart);
+        QvEvent stop;
+        qvtest::RecordingUiHost host;
+        host.onDispatch = [&] { stop.Set(); };
+        const Outcome outcome = Search(tree.Path("t"), {{"zz_none"}, {}, {}},
+                                       {.nReaders = 8, .bFromStart = bFromStart, .pStop = &stop});
+        EXPECT_GE(host.nDispatched, 1);
+        EXPECT_LT(outcome.nEntriesListed, std::uint64_t{kFiles}) << "the whole folder was read";
+        EXPECT_TRUE(outcome.files.empty());
+    }
+}
+
 // Notes the most descriptors open at any report.
 class OpenCountRecorder final : public IQvFileMngEventDelegate {
 public:
@@ -406,6 +435,31 @@ TEST(QvReadAheadWalkTest, ADeepTreeUnderALowDescriptorLimitIsSearchedWholeWithFe
         EXPECT_THAT(recorder.errors, IsEmpty());
         EXPECT_GT(outcome.nReaders, 0u);
         EXPECT_LE(recorder.nMost, nBefore + static_cast<int>(qv::platform::ReadAheadDescriptors()));
+    }
+}
+
+// Descriptors the process holds already (a Qt program holds dozens) leave the readers fewer:
+// the walk must still find what the walk on one thread finds, which gives some back when it
+// runs out.
+TEST(QvReadAheadWalkTest, DescriptorsTheProcessHoldsAlreadyAreLeftToIt) {
+    qvtest::TempTree tree;
+    qvtest::BuildAwkwardTree(tree, "t", 19);
+    for (const int nHeld : {40, 50, 58}) {
+        SCOPED_TRACE(nHeld);
+        const qvtest::ScopedFileLimit limit(64);
+        ASSERT_TRUE(limit.IsLowered());
+        std::vector<int> held;
+        while (CountOpenDescriptors() < nHeld) {
+            const int fd = ::dup(STDERR_FILENO);
+            ASSERT_GE(fd, 0);
+            held.push_back(fd);
+        }
+        // With 58 of 64 held there is no room for a reader at all.
+        EXPECT_EQ(
+            CompareWithOneThread(tree.Path("t"), nHeld < 58 ? kOneTwoEight : kJoiningLater, 2), "");
+        EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kJoiningLater, 1), "");
+        for (const int fd : held)
+            ::close(fd);
     }
 }
 
