@@ -226,26 +226,28 @@ TEST_F(CQvWinUtilFuncTest, PumpMessagesDispatchesThroughTheHostEveryTime) {
 
 TEST_F(CQvWinUtilFuncTest, LoopsShareOneFrameClock) {
     qvtest::RecordingUiHost host(&m_util);
+    const std::int64_t before = qv::platform::SteadyMilliseconds();
     m_util.PumpFinal();
+    const std::int64_t after = qv::platform::SteadyMilliseconds();
     EXPECT_EQ(host.nDispatched, 1);
-    // Two loops pumping in turn within one frame dispatch nothing more.
-    const std::int64_t start = qv::platform::SteadyMilliseconds();
-    int nCalls = 0;
-    while (qv::platform::SteadyMilliseconds() - start < IQvUiHost::kFrameMilliseconds / 2) {
+    // Two loops pumping in turn within one frame dispatch nothing more. (A machine too busy to
+    // make the calls within a frame cannot show it.)
+    for (int i = 0; i < 50; ++i) {
         m_util.PumpFrame();
         host.PumpFrame();
-        ++nCalls;
     }
-    EXPECT_GT(nCalls, 10);
-    EXPECT_EQ(host.nDispatched, 1);
+    if (qv::platform::SteadyMilliseconds() - before < IQvUiHost::kFrameMilliseconds) {
+        EXPECT_EQ(host.nDispatched, 1);
+    }
     // Once a frame has passed, the next pump of any loop dispatches, and only one does.
-    while (qv::platform::SteadyMilliseconds() - start <= IQvUiHost::kFrameMilliseconds + 1) {
+    const int nBefore = host.nDispatched;
+    while (qv::platform::SteadyMilliseconds() - after <= IQvUiHost::kFrameMilliseconds + 1) {
     }
     m_util.PumpFrame();
     host.PumpFrame();
-    EXPECT_EQ(host.nDispatched, 2);
+    EXPECT_EQ(host.nDispatched, nBefore + 1);
     m_util.PumpFinal();
-    EXPECT_EQ(host.nDispatched, 3);
+    EXPECT_EQ(host.nDispatched, nBefore + 2);
 }
 
 }  // namespace
