@@ -24,14 +24,17 @@ void PrintText(const QvFindOptions& options, QvBufferedWriter& out) {
     out.Write('\n');
 }
 
-// -j, else the setting of the program's "env.json".
-int SearchThreads(const QvFindOptions& options) {
+}  // namespace
+
+int FindSearchThreads(const QvFindOptions& options) {
     if (options.nThreads > 0)
         return options.nThreads;
     CQvJSONFileMng env;
     env.Load(QvString(u"env.json"));
     return ReadSearchThreadsSetting(env);
 }
+
+namespace {
 
 // The output is complete only once it has reached the descriptor.
 bool FinishOutput(QvBufferedWriter& out, int errFd) {
@@ -65,7 +68,7 @@ int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd) {
                                           : &printer);
     if (!options.bJson)
         engine.SetPathBytes(&printer);
-    engine.SetSearchThreads(SearchThreads(options));
+    engine.SetSearchThreads(FindSearchThreads(options));
     engine.FindFiles(&options.path, &files, &folders, &options.names, &options.exts,
                      &options.folders, options.bIncludeSub);
     if (options.bJson)

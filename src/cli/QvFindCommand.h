@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/QvFindArguments.h"
+
 namespace qv {
 
 // Exit codes: something found, nothing found, trouble (a wrong command line, a root that
@@ -17,5 +19,9 @@ inline constexpr int kExitTrouble = 2;
 // result window reads), to outFd. Folders that cannot be read and every other trouble are
 // reported on errFd. Returns the exit code.
 int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd);
+
+// How many threads the search of options reads folders on: -j, else the "searchthreads"
+// setting of the program's "env.json".
+int FindSearchThreads(const QvFindOptions& options);
 
 }  // namespace qv

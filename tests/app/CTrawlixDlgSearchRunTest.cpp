@@ -21,6 +21,7 @@
 #include "controls/QvScriptedMessageBox.h"
 #include "controls/QvScriptedUiHost.h"
 #include "foundation/QvPath.h"
+#include "search/CQvFileMng.h"
 #include "support/TempTree.h"
 
 using namespace qv::app;
@@ -115,6 +116,26 @@ TEST_F(CTrawlixDlgSearchRunTest, ARunReportsItsCountsAndTimeThenAsksToStoreTheSe
     dialog.Controls().pSearchStart->click();
     EXPECT_EQ(m_boxes.ShownBoxes().size(), 1u) << "the same search asks nothing again";
     EXPECT_TRUE(qvtest::QvAppTestHome::Get().ReadUserEnv().empty()) << "nothing saved yet";
+}
+
+// The number of threads that read folders ahead comes from "searchthreads" at every run.
+TEST_F(CTrawlixDlgSearchRunTest, TheRunReadsAheadOnAsManyThreadsAsTheSettingSays) {
+    const struct {
+        const char* szUser;
+        int nThreads;
+    } cases[] = {{R"({"searchthreads":3})", 3},
+                 {R"({"searchthreads":1})", 1},
+                 {R"({"searchthreads":0})", CQvFileMng::DefaultSearchThreads()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szUser);
+        qvtest::QvAppTestHome::Get().WriteUserEnv(c.szUser);
+        CTrawlixDlgDlg dialog;
+        PrepareSearch(dialog, m_tree.Root(), {{"txt", 1}});
+        m_boxes.Script(QvMsgAnswer::No);
+        dialog.Controls().pSearchStart->click();
+        EXPECT_EQ(dialog.FileResults().GetCount(), 3);
+        EXPECT_EQ(CQvFileMng::GetInstance()->GetSearchThreads(), c.nThreads);
+    }
 }
 
 TEST_F(CTrawlixDlgSearchRunTest, AFolderThatCannotBeListedFindsNothingAndStillAsks) {

@@ -21,6 +21,7 @@
 #include "search/CQvFileMng.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/AwkwardTree.h"
+#include "support/ProcessHome.h"
 #include "support/ReadBack.h"
 #include "support/TempTree.h"
 
@@ -28,6 +29,9 @@ namespace {
 
 using testing::HasSubstr;
 using testing::MatchesRegex;
+
+// The settings come from a stand-in home of the program's, set before anything reads it.
+qvtest::TempTree& g_home = qvtest::ProcessHome();
 
 struct Outcome {
     int code;
@@ -302,6 +306,31 @@ TEST(QvFindCommandTest, HelpNamesEveryOption) {
     std::size_t start = 0;
     for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LE(end - start, 80u) << help.out.substr(start, end - start);
+}
+
+// Without -j the "searchthreads" setting decides, the user's copy first, 0 meaning the
+// machine's own default.
+TEST(QvFindCommandTest, WithoutJTheSearchThreadsSettingDecides) {
+    qvtest::TempTree& home = g_home;
+    home.AddFile("config/env.json", "{\"searchthreads\": 0}\n");
+    const struct {
+        const char* szUser;
+        std::vector<std::string> args;
+        int nThreads;
+    } cases[] = {
+        {"{\"searchthreads\": 3}", {"/"}, 3},
+        {"{\"searchthreads\": 3}", {"-j", "5", "/"}, 5},
+        {"{\"searchthreads\": 1}", {"--threads=2", "/"}, 2},
+        {"{}", {"/"}, CQvFileMng::DefaultSearchThreads()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szUser + (" " + c.args[0]));
+        home.AddFile("user/env.json", c.szUser);
+        qv::QvFindOptions options;
+        std::string error;
+        ASSERT_TRUE(qv::ParseFindArguments(c.args, options, error)) << error;
+        EXPECT_EQ(qv::FindSearchThreads(options), c.nThreads);
+    }
 }
 
 TEST(QvFindCommandTest, ThreadsInEveryFormChangeNothingButTheTime) {
