@@ -20,19 +20,9 @@ QvString FilterPath(const char16_t* szMember, int nEntry, int nFilter) {
     return strPath;
 }
 
-// Reading leaves the documents as they are: the store's own lookups add the members they miss
-// to the user copy, which would carry nulls (or a shadow of the config copy's entries) to disk.
-bool ReadString(const CQvJSONFileMng& jsonEnv, const QvString& strPath, QvString& strValue) {
-    const Json::Value* pValue = jsonEnv.PeekValue(strPath, kReadAny);
-    if (pValue == nullptr || !pValue->isString()) {
-        strValue = QvString(u"");
-        return false;
-    }
-    const std::string text = pValue->asString();
-    strValue = QvString(text.c_str(), static_cast<int>(text.size()));
-    return true;
-}
-
+// Reading leaves the documents as they are (PeekValue): the store's own lookups add the
+// members they miss to the user copy, which would carry nulls (or a shadow of the config
+// copy's entries) to disk.
 bool ReadBool(const CQvJSONFileMng& jsonEnv, const QvString& strPath) {
     const Json::Value* pValue = jsonEnv.PeekValue(strPath, kReadAny);
     return pValue != nullptr && pValue->isBool() && pValue->asBool();
@@ -59,14 +49,16 @@ bool QvSearchHistory::ListNames(QvStringArray& arrNames) {
 }
 
 bool QvSearchHistory::ReadName(int nEntry, QvString& strName) {
-    return ReadString(m_jsonEnv, EntryPath(u"historysearch[%d].name", nEntry), strName);
+    return m_jsonEnv.PeekStringValue(EntryPath(u"historysearch[%d].name", nEntry), kReadAny,
+                                     strName);
 }
 
 QvStoredSearch QvSearchHistory::ReadEntry(int nEntry) {
     QvStoredSearch search;
     ReadName(nEntry, search.strName);
     search.bIncludeSub = ReadBool(m_jsonEnv, EntryPath(u"historysearch[%d].includesub", nEntry));
-    ReadString(m_jsonEnv, EntryPath(u"historysearch[%d].path", nEntry), search.strPath);
+    m_jsonEnv.PeekStringValue(EntryPath(u"historysearch[%d].path", nEntry), kReadAny,
+                              search.strPath);
     ReadFilters(nEntry, u"filterfilename", search.arrNameFilter);
     ReadFilters(nEntry, u"filterfileext", search.arrExtFilter);
     ReadFilters(nEntry, u"filterdirname", search.arrDirFilter);
@@ -80,7 +72,7 @@ void QvSearchHistory::ReadFilters(int nEntry, const char16_t* szMember, QvString
     const int nCount = pList != nullptr && pList->isArray() ? static_cast<int>(pList->size()) : 0;
     for (int i = 0; i < nCount; ++i) {
         QvString strFilter;
-        if (ReadString(m_jsonEnv, FilterPath(szMember, nEntry, i), strFilter))
+        if (m_jsonEnv.PeekStringValue(FilterPath(szMember, nEntry, i), kReadAny, strFilter))
             arrFilters.Add(strFilter);
     }
 }

@@ -69,6 +69,17 @@ const Json::Value* Peek(const Json::Value& root, const std::vector<QvJsonPathSeg
     return pValue;
 }
 
+// The text of a string value; otherwise false with the empty text.
+bool TakeString(const Json::Value* pValue, QvString& strValue) {
+    if (pValue != nullptr && pValue->isString()) {
+        const std::string text = pValue->asString();
+        strValue = QvString(text.c_str(), static_cast<int>(text.size()));
+        return true;
+    }
+    strValue = QvString(u"");
+    return false;
+}
+
 Json::Value& WalkCreating(Json::Value& root, const std::vector<QvJsonPathSegment>& segments) {
     Json::Value* pValue = &root;
     for (const QvJsonPathSegment& segment : segments) {
@@ -190,14 +201,11 @@ bool CQvJSONFileMng::GetBoolValue(const QvString& strPath, int nDoc, bool& bValu
 }
 
 bool CQvJSONFileMng::GetStringValue(const QvString& strPath, int nDoc, QvString& strValue) {
-    const Json::Value* pValue = FindValue(strPath, nDoc);
-    if (pValue != nullptr && pValue->isString()) {
-        const std::string text = pValue->asString();
-        strValue = QvString(text.c_str(), static_cast<int>(text.size()));
-        return true;
-    }
-    strValue = QvString(u"");
-    return false;
+    return TakeString(FindValue(strPath, nDoc), strValue);
+}
+
+bool CQvJSONFileMng::PeekStringValue(const QvString& strPath, int nDoc, QvString& strValue) const {
+    return TakeString(PeekValue(strPath, nDoc), strValue);
 }
 
 void CQvJSONFileMng::SetIntValue(const QvString& strPath, int nValue, int nDoc) {

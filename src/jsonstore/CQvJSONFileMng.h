@@ -39,6 +39,8 @@ public:
     // The value FindValue finds, without adding anything to either document: for readers whose
     // lookups must not reach the user copy on disk.
     const Json::Value* PeekValue(const QvString& strPath, int nDoc) const;
+    // As GetStringValue, through PeekValue.
+    bool PeekStringValue(const QvString& strPath, int nDoc, QvString& strValue) const;
 
     // The value at the path in the config document (nDoc 1) or the user document (any other
     // selector), created with every member and element on the way; a value in the way that is
