@@ -59,7 +59,9 @@ public:
     // How many entries the last run read, on all threads.
     std::uint64_t EntriesListed() const { return m_nEntriesListed; }
 
-    static constexpr std::size_t kDefaultWindowBytes = 1 << 20;
+    // 1.5 MiB: the listings of some thousand folders of a usual tree, their subfolders' nodes
+    // counted.
+    static constexpr std::size_t kDefaultWindowBytes = 3 << 19;
 
 private:
     struct Frame {
