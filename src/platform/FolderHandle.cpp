@@ -97,8 +97,18 @@ std::size_t ShareOfLimit(std::size_t divisor, std::size_t least, std::size_t mos
     return std::clamp(static_cast<std::size_t>(limit.rlim_cur / divisor), least, most);
 }
 
-// The descriptors this process has open, counted in /proc; none when that cannot be read.
-std::size_t OpenDescriptors() {
+std::size_t FreeDescriptors() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<std::size_t>::max();
+    const std::size_t nLimit = static_cast<std::size_t>(limit.rlim_cur);
+    const std::size_t nOpen = CountOpenDescriptors();
+    return nOpen < nLimit ? nLimit - nOpen : 0;
+}
+
+}  // namespace
+
+std::size_t CountOpenDescriptors() {
     DIR* pDir = ::opendir("/proc/self/fd");
     if (pDir == nullptr)
         return 0;
@@ -110,17 +120,6 @@ std::size_t OpenDescriptors() {
     ::closedir(pDir);
     return nOpen > 0 ? nOpen - 1 : 0;  // the listing's own
 }
-
-std::size_t FreeDescriptors() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return std::numeric_limits<std::size_t>::max();
-    const std::size_t nLimit = static_cast<std::size_t>(limit.rlim_cur);
-    const std::size_t nOpen = OpenDescriptors();
-    return nOpen < nLimit ? nLimit - nOpen : 0;
-}
-
-}  // namespace
 
 std::size_t SuggestedOpenFolders() {
     // An eighth of the limit leaves the rest of the process its descriptors.

@@ -40,6 +40,8 @@ private:
     int m_fd = -1;
 };
 
+// How many descriptors this process has open, counted in /proc; 0 when that cannot be read.
+std::size_t CountOpenDescriptors();
 // How many folders one walk should keep open at most, from the process's descriptor limit.
 std::size_t SuggestedOpenFolders();
 // How many descriptors a walk that reads folders on several threads may hold at once, from

@@ -7,12 +7,10 @@
 #include "foundation/QvPath.h"
 #include "foundation/QvUtf.h"
 #include "platform/PathSep.h"
+#include "search/QvPumpCadence.h"
 
 namespace qv {
 namespace {
-
-// The pump reads a clock; entries come far faster than frames, so one in so many asks.
-constexpr unsigned kEntriesPerPump = 32;
 
 bool IsDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));

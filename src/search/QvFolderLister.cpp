@@ -4,6 +4,7 @@
 
 #include "foundation/QvUtf.h"
 #include "platform/PathSep.h"
+#include "search/QvPumpCadence.h"
 #include "search/QvReaderPool.h"
 
 namespace qv {
@@ -15,9 +16,6 @@ bool IsDotOrDotDot(const char* name) {
 
 // How many entries a reader lists between looks at the stop.
 constexpr std::uint32_t kEntriesPerStopCheck = 256;
-// How many entries the walk's own thread lists between asking its watch, as often as the walk
-// on one thread pumps.
-constexpr std::uint32_t kEntriesPerWatch = 32;
 
 }  // namespace
 
@@ -97,7 +95,7 @@ void QvFolderLister::Read(QvReadNode& node, platform::FolderHandle&& folder) {
             AddEntry(node, entry, nOrdinal++);
             if (nOrdinal % kEntriesPerStopCheck == 0 && m_context.pool.IsStopping())
                 break;
-            if (m_pWatch != nullptr && nOrdinal % kEntriesPerWatch == 0 && !m_pWatch->GoOnListing())
+            if (m_pWatch != nullptr && nOrdinal % kEntriesPerPump == 0 && !m_pWatch->GoOnListing())
                 break;
             continue;
         }
@@ -106,7 +104,7 @@ void QvFolderLister::Read(QvReadNode& node, platform::FolderHandle&& folder) {
         break;
     }
     node.nEntries = nOrdinal;
-    m_context.pool.CountListed(nOrdinal);
+    m_nListed += nOrdinal;
 }
 
 void QvFolderLister::AddEntry(QvReadNode& node, const platform::DirEntry& entry,

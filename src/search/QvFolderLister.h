@@ -54,6 +54,8 @@ public:
 
     // Not owned; for the lister on the walk's own thread.
     void SetWatch(IQvListingWatch* pWatch) { m_pWatch = pWatch; }
+    // For measurements: the entries this lister has read.
+    std::uint64_t EntriesListed() const { return m_nListed; }
 
     // Lists the Taken node (opening it unless next carries it) and makes it Listed; its
     // subfolders go to the queue nQueue. A reader (bByReader) keeps the first subfolder to list
@@ -79,6 +81,7 @@ private:
     const QvListContext& m_context;
     unsigned m_nOwner;
     IQvListingWatch* m_pWatch = nullptr;
+    std::uint64_t m_nListed = 0;
     platform::DirReader m_reader;
     QvMatchScratch m_scratch;
     std::vector<QvReadNode*> m_children;

@@ -7,12 +7,11 @@
 #include "foundation/QvPath.h"
 #include "foundation/QvUtf.h"
 #include "platform/PathSep.h"
+#include "search/QvPumpCadence.h"
 
 namespace qv {
 namespace {
 
-// The pump reads a clock; entries come far faster than frames, so one in so many asks.
-constexpr unsigned kEntriesPerPump = 32;
 // A tree of fewer folders is walked before a thread would be ready.
 constexpr unsigned kFoldersBeforeReaders = 16;
 // Descriptors each listing thread holds at most: the folder it reads and one it opens.
@@ -285,7 +284,7 @@ void QvReadAheadWalk::Finish() {
     // The readers end first: nothing of the tree may go while one is still in it.
     if (m_pPool) {
         m_pPool->Stop();
-        m_nEntriesListed = m_pPool->EntriesListed();
+        m_nEntriesListed = m_pPool->EntriesListed() + (m_pLister ? m_pLister->EntriesListed() : 0);
     }
     m_frames.clear();
     if (m_pRoot)

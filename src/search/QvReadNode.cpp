@@ -69,8 +69,7 @@ void QvReadNode::ReleaseLargeListing() noexcept {
 }
 
 void QvReadNode::Reset() {
-    // A folder of thousands of subfolders or hits does not keep its room for every later one.
-    constexpr std::size_t kKeptEntries = 256;
+    // A large listing went when the node was given back (ReleaseLargeListing).
     pParent = nullptr;
     strName.clear();
     nQueue = 0;
@@ -83,18 +82,9 @@ void QvReadNode::Reset() {
     nOpenError = nReadError = 0;
     bUnlisted = bLeftToWalk = false;
     nEntries = 0;
-    if (entries.capacity() > kKeptEntries)
-        std::vector<QvListedEntry>().swap(entries);
-    else
-        entries.clear();
-    if (names.capacity() > kKeptEntries * 64)
-        std::u16string().swap(names);
-    else
-        names.clear();
-    if (bytes.capacity() > kKeptEntries * 64)
-        std::string().swap(bytes);
-    else
-        bytes.clear();
+    entries.clear();
+    names.clear();
+    bytes.clear();
     state.store(QvNodeState::Taken, std::memory_order_relaxed);
     bCancelled.store(false, std::memory_order_relaxed);
     folder.Close();

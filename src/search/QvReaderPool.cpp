@@ -57,6 +57,11 @@ void QvReaderPool::ReaderMain(unsigned nIndex, const QvListContext& context) {
     } catch (...) {
         return;
     }
+    ListUntilStopped(*pLister, nIndex);
+    m_nListed.fetch_add(pLister->EntriesListed(), std::memory_order_relaxed);
+}
+
+void QvReaderPool::ListUntilStopped(QvFolderLister& lister, unsigned nIndex) {
     QvNextFolder next;
     for (;;) {
         if (next.pNode == nullptr && (next.pNode = Acquire()) == nullptr)
@@ -64,19 +69,19 @@ void QvReaderPool::ReaderMain(unsigned nIndex, const QvListContext& context) {
         QvReadNode& node = *next.pNode;
         if (IsStopping()) {
             // The folder kept for itself is not begun either.
-            pLister->Skip(node);
+            lister.Skip(node);
             return;
         }
         if (IsCancelled(node)) {
-            pLister->Skip(node);
+            lister.Skip(node);
             next = {};
             continue;
         }
         try {
-            next = pLister->List(std::move(next), nIndex, true);
+            next = lister.List(std::move(next), nIndex, true);
         } catch (...) {
             // Out of memory: the folder is reported as unreadable and the walk goes on.
-            pLister->Abandon(node, ENOMEM);
+            lister.Abandon(node, ENOMEM);
             next = {};
         }
     }

@@ -66,10 +66,7 @@ public:
     void AddToWindow(QvReadNode& node);
     // The lister is done with the node; it must not touch it afterwards.
     void Published(QvReadNode& node);
-    // For measurements: entries read by all listers.
-    void CountListed(std::uint32_t nEntries) {
-        m_nListed.fetch_add(nEntries, std::memory_order_relaxed);
-    }
+    // For measurements: entries read by the readers that have ended.
     std::uint64_t EntriesListed() const { return m_nListed.load(std::memory_order_relaxed); }
 
     // For the walk: takes a node no reader has started (Taken, for the walk to list itself).
@@ -80,6 +77,7 @@ public:
 
 private:
     void ReaderMain(unsigned nIndex, const QvListContext& context);
+    void ListUntilStopped(QvFolderLister& lister, unsigned nIndex);
     QvReadNode* Acquire();
     // The folder the walk reaches first of all those queued; readers that took from their own
     // part of the tree only would run ahead of the walk and fill the window with folders it

@@ -21,6 +21,7 @@
 #include "search/CQvFileMng.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/AwkwardTree.h"
+#include "support/FindSink.h"
 #include "support/ProcessHome.h"
 #include "support/ReadBack.h"
 #include "support/TempTree.h"
@@ -135,12 +136,7 @@ TEST(QvFindCommandTest, ARootThatCannotBeSearchedIsNamedWithTheReasonAndExitsWit
 
 // The command's report must be the engine's, line for line, in the order the walk met them.
 std::vector<std::pair<std::string, int>> EngineErrors(const std::string& root) {
-    struct Recorder final : IQvFileMngEventDelegate {
-        void onFindCount(int, int) override {}
-        void onFindReserved1(int, int, int) override {}
-        void onFindReserved2(int, int, int) override {}
-        void onFindReserved3(int, int, int) override {}
-        void onFindReserved4(int, int, int) override {}
+    struct Recorder final : qvtest::FindSink {
         void onFindError(const QvString& strFolder, int nError) override {
             errors.emplace_back(strFolder.ToUtf8String(), nError);
         }

@@ -16,6 +16,7 @@
 #include "foundation/QvPath.h"
 #include "search/QvFindWalk.h"
 #include "support/AsOrdinaryUser.h"
+#include "support/FindSink.h"
 #include "support/NamedTrees.h"
 #include "support/ScopedFileLimit.h"
 #include "support/TempTree.h"
@@ -48,13 +49,9 @@ std::vector<std::string> Relative(const QvStringArray& list, const std::string& 
     return out;
 }
 
-class CountRecorder final : public IQvFileMngEventDelegate {
+class CountRecorder final : public qvtest::FindSink {
 public:
     void onFindCount(int nFile, int nDirectory) override { counts.emplace_back(nFile, nDirectory); }
-    void onFindReserved1(int, int, int) override {}
-    void onFindReserved2(int, int, int) override {}
-    void onFindReserved3(int, int, int) override {}
-    void onFindReserved4(int, int, int) override {}
     void onFindError(const QvString& strFolder, int nError) override {
         errors.emplace_back(strFolder.ToUtf8String(), nError);
     }
@@ -349,24 +346,13 @@ TEST(CQvFileMngFindTest, LinksThatFanBackEnterEachFolderOnce) {
 }
 
 int CountOpenDescriptors() {
-    DIR* dir = opendir("/proc/self/fd");
-    if (dir == nullptr)
-        return -1;
-    int count = -1;  // the listing's own
-    while (const dirent* d = readdir(dir))
-        count += d->d_name[0] != '.' ? 1 : 0;
-    closedir(dir);
-    return count;
+    return static_cast<int>(qv::platform::CountOpenDescriptors());
 }
 
 // Notes the most descriptors open at any hit.
-class OpenCountRecorder final : public IQvFileMngEventDelegate {
+class OpenCountRecorder final : public qvtest::FindSink {
 public:
     void onFindCount(int, int) override { nMost = std::max(nMost, CountOpenDescriptors()); }
-    void onFindReserved1(int, int, int) override {}
-    void onFindReserved2(int, int, int) override {}
-    void onFindReserved3(int, int, int) override {}
-    void onFindReserved4(int, int, int) override {}
     int nMost = 0;
 };
 
@@ -406,7 +392,7 @@ TEST(CQvFileMngFindTest, ATightOpenBoundGivesTheSameResultsInTheSameOrder) {
 }
 
 // Replaces a folder the walk has closed (it is deeper than the bound) while the walk is below it.
-class ReplaceOnFirstHit final : public IQvFileMngEventDelegate {
+class ReplaceOnFirstHit final : public qvtest::FindSink {
 public:
     explicit ReplaceOnFirstHit(qvtest::TempTree& tree) : m_tree(tree) {}
     void onFindCount(int nFile, int) override {
@@ -417,10 +403,6 @@ public:
         rename(m_tree.Path("a/b").c_str(), m_tree.Path("b-old").c_str());
         mkdir(m_tree.Path("a/b").c_str(), 0755);
     }
-    void onFindReserved1(int, int, int) override {}
-    void onFindReserved2(int, int, int) override {}
-    void onFindReserved3(int, int, int) override {}
-    void onFindReserved4(int, int, int) override {}
     void onFindError(const QvString& strFolder, int nError) override {
         errors.emplace_back(strFolder.ToUtf8String(), nError);
     }
@@ -447,7 +429,7 @@ TEST(CQvFileMngFindTest, AFolderReplacedWhileClosedIsReportedAndTheWalkGoesOn) {
 }
 
 // Removes the wide folder, whose listing is longer than one read, at the first hit in it.
-class RemoveOnFirstHit final : public IQvFileMngEventDelegate {
+class RemoveOnFirstHit final : public qvtest::FindSink {
 public:
     explicit RemoveOnFirstHit(qvtest::TempTree& tree) : m_tree(tree) {}
     void onFindCount(int, int) override {
@@ -463,10 +445,6 @@ public:
             rmdir(m_tree.Path("wide/" + entry).c_str());
         rmdir(m_tree.Path("wide").c_str());
     }
-    void onFindReserved1(int, int, int) override {}
-    void onFindReserved2(int, int, int) override {}
-    void onFindReserved3(int, int, int) override {}
-    void onFindReserved4(int, int, int) override {}
     void onFindError(const QvString& strFolder, int nError) override {
         errors.emplace_back(strFolder.ToUtf8String(), nError);
     }
@@ -516,17 +494,13 @@ TEST(CQvFileMngFindTest, UnlistableFoldersAreSkippedAndReported) {
     EXPECT_EQ(failure, "");
 }
 
-class StopAtFirstHit final : public IQvFileMngEventDelegate {
+class StopAtFirstHit final : public qvtest::FindSink {
 public:
     explicit StopAtFirstHit(QvEvent& stop) : m_stop(stop) {}
     void onFindCount(int, int) override {
         ++nHits;
         m_stop.Set();
     }
-    void onFindReserved1(int, int, int) override {}
-    void onFindReserved2(int, int, int) override {}
-    void onFindReserved3(int, int, int) override {}
-    void onFindReserved4(int, int, int) override {}
     int nHits = 0;
 
 private:

@@ -25,6 +25,7 @@
 #include "search/QvFindWalk.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/AwkwardTree.h"
+#include "support/FindSink.h"
 #include "support/NamedTrees.h"
 #include "support/RecordingUiHost.h"
 #include "support/ScopedFileLimit.h"
@@ -51,15 +52,11 @@ std::vector<std::string> Bytes(const QvStringArray& list) {
 }
 
 // Everything the walk tells its caller, in order, and whether any of it came on another thread.
-class EventLog final : public IQvFileMngEventDelegate {
+class EventLog final : public qvtest::FindSink {
 public:
     void onFindCount(int nFile, int nDirectory) override {
         Note("count " + std::to_string(nFile) + " " + std::to_string(nDirectory));
     }
-    void onFindReserved1(int, int, int) override {}
-    void onFindReserved2(int, int, int) override {}
-    void onFindReserved3(int, int, int) override {}
-    void onFindReserved4(int, int, int) override {}
     void onFindError(const QvString& strFolder, int nError) override {
         Note("error " + qv::ToNativePath(strFolder) + ": " + std::strerror(nError));
     }
@@ -334,11 +331,11 @@ int CountThreads() {
 }
 
 int CountOpenDescriptors() {
-    return CountEntries("/proc/self/fd");
+    return static_cast<int>(qv::platform::CountOpenDescriptors());
 }
 
 // Sets the stop at the first hit, and notes the most descriptors open at any report.
-class StopAtFirstHit final : public IQvFileMngEventDelegate {
+class StopAtFirstHit final : public qvtest::FindSink {
 public:
     explicit StopAtFirstHit(QvEvent& stop) : m_stop(stop) {}
     void onFindCount(int, int) override {
@@ -346,10 +343,6 @@ public:
         nMostOpen = std::max(nMostOpen, CountOpenDescriptors());
         m_stop.Set();
     }
-    void onFindReserved1(int, int, int) override {}
-    void onFindReserved2(int, int, int) override {}
-    void onFindReserved3(int, int, int) override {}
-    void onFindReserved4(int, int, int) override {}
     int nHits = 0;
     int nMostOpen = 0;
 
@@ -403,13 +396,9 @@ TEST(QvReadAheadWalkTest, AStopDuringALargeListingEndsItThere) {
 }
 
 // Notes the most descriptors open at any report.
-class OpenCountRecorder final : public IQvFileMngEventDelegate {
+class OpenCountRecorder final : public qvtest::FindSink {
 public:
     void onFindCount(int, int) override { nMost = std::max(nMost, CountOpenDescriptors()); }
-    void onFindReserved1(int, int, int) override {}
-    void onFindReserved2(int, int, int) override {}
-    void onFindReserved3(int, int, int) override {}
-    void onFindReserved4(int, int, int) override {}
     void onFindError(const QvString& strFolder, int nError) override {
         errors.push_back(qv::ToNativePath(strFolder) + ": " + std::strerror(nError));
     }
@@ -475,13 +464,9 @@ long ResidentKb() {
 }
 
 // Notes how far the resident size grew above where it was at the start, at any report.
-class ResidentRecorder final : public IQvFileMngEventDelegate {
+class ResidentRecorder final : public qvtest::FindSink {
 public:
     void onFindCount(int, int) override { nMostKb = std::max(nMostKb, ResidentKb() - m_nStartKb); }
-    void onFindReserved1(int, int, int) override {}
-    void onFindReserved2(int, int, int) override {}
-    void onFindReserved3(int, int, int) override {}
-    void onFindReserved4(int, int, int) override {}
     long nMostKb = 0;
 
 private:
@@ -506,7 +491,7 @@ TEST(QvReadAheadWalkTest, AChainOfFoldersCostsMemoryInProportionToItsDepth) {
 }
 
 // Removes a part of the tree at the first hit, while readers are somewhere below it.
-class RemoveAtFirstHit final : public IQvFileMngEventDelegate {
+class RemoveAtFirstHit final : public qvtest::FindSink {
 public:
     RemoveAtFirstHit(qvtest::TempTree& tree, std::string part) : m_tree(tree), m_part(part) {}
     void onFindCount(int, int) override {
@@ -522,10 +507,6 @@ public:
                 unlink(path.c_str());
         }
     }
-    void onFindReserved1(int, int, int) override {}
-    void onFindReserved2(int, int, int) override {}
-    void onFindReserved3(int, int, int) override {}
-    void onFindReserved4(int, int, int) override {}
     void onFindError(const QvString& strFolder, int nError) override {
         errors.emplace_back(qv::ToNativePath(strFolder), nError);
     }
