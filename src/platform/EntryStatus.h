@@ -11,6 +11,11 @@ bool EntryExists(const char* path);
 // True when the path names a regular file itself, not a link to one.
 bool IsRegularEntry(const char* path);
 
+// Whether the entry with the identity source may replace target: target is missing, or is
+// neither that entry itself (another hard link of it included) nor a folder. Renaming onto
+// the entry itself succeeds and does nothing, which would count as done.
+bool MayReplace(const char* target, const FileIdentity& source);
+
 // Device and inode of the entry itself (a link's own); false when it cannot be looked at.
 bool GetEntryIdentity(const char* path, FileIdentity& identity);
 

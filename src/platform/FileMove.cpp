@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include "platform/EntryStatus.h"
 #include "platform/FileCopy.h"
 #include "platform/LinkCopy.h"
 
@@ -16,15 +17,8 @@ bool MoveReplacing(const char* source, const char* target) {
     struct stat from {};
     if (::lstat(source, &from) != 0)
         return false;
-    struct stat to {};
-    if (::lstat(target, &to) == 0) {
-        // rename() of a file onto itself, or onto another hard link of it, succeeds and
-        // does nothing, which would count a move that never happened.
-        if (to.st_dev == from.st_dev && to.st_ino == from.st_ino)
-            return false;
-        if (S_ISDIR(to.st_mode))
-            return false;
-    }
+    if (!MayReplace(target, FileIdentity{from.st_dev, from.st_ino}))
+        return false;
     if (::rename(source, target) == 0)
         return true;
     if (errno != EXDEV)

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/EntryStatus.h"
 #include "platform/TempName.h"
 
 namespace qv::platform {
@@ -47,13 +48,8 @@ bool CopyLinkReplacing(const char* source, const char* target) {
     struct stat from {};
     if (::lstat(source, &from) != 0 || !S_ISLNK(from.st_mode))
         return false;
-    struct stat to {};
-    if (::lstat(target, &to) == 0) {
-        if (to.st_dev == from.st_dev && to.st_ino == from.st_ino)
-            return false;
-        if (S_ISDIR(to.st_mode))
-            return false;
-    }
+    if (!MayReplace(target, FileIdentity{from.st_dev, from.st_ino}))
+        return false;
     std::string linkText;
     std::string temp;
     if (!ReadLinkText(source, linkText) || !MakeLinkBeside(linkText, target, temp))
