@@ -69,8 +69,6 @@ public:
     // The same, and for a link or an entry of unknown type the folder's identity (looked up
     // for the answer anyway); a folder the listing names as one is not looked at.
     bool ResolvesToFolder(const DirEntry& entry, bool& bLookedUp, FileIdentity& target) const;
-    // Whether the entry itself is a folder; a link never is.
-    bool IsRealFolder(const DirEntry& entry) const { return KindOf(entry) == EntryType::Folder; }
     // The entry's own type, a link not followed; Unknown when it cannot be looked at.
     EntryType KindOf(const DirEntry& entry) const;
 

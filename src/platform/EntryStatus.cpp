@@ -22,13 +22,4 @@ bool MayReplace(const char* target, const FileIdentity& source) {
     return existing != source && !S_ISDIR(st.st_mode);
 }
 
-bool GetEntryIdentity(const char* path, FileIdentity& identity) {
-    struct stat st {};
-    if (path == nullptr || path[0] == '\0' || ::lstat(path, &st) != 0)
-        return false;
-    identity.device = st.st_dev;
-    identity.inode = st.st_ino;
-    return true;
-}
-
 }  // namespace qv::platform

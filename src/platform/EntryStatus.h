@@ -16,7 +16,4 @@ bool IsRegularEntry(const char* path);
 // the entry itself succeeds and does nothing, which would count as done.
 bool MayReplace(const char* target, const FileIdentity& source);
 
-// Device and inode of the entry itself (a link's own); false when it cannot be looked at.
-bool GetEntryIdentity(const char* path, FileIdentity& identity);
-
 }  // namespace qv::platform

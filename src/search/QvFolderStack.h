@@ -37,14 +37,12 @@ public:
     void Clear();
 
     bool IsEmpty() const { return m_nDepth == 0; }
-    std::size_t Depth() const { return m_nDepth; }
     platform::DirReader& Top() { return m_frames[m_nDepth - 1]->reader; }
     const platform::FileIdentity& TopIdentity() const { return m_frames[m_nDepth - 1]->identity; }
     // The top folder's name inside its parent (the path, for the root).
     const std::string& TopName() const { return m_frames[m_nDepth - 1]->name; }
 
     void SetMaxOpen(std::size_t nMaxOpen);
-    std::size_t OpenCount() const { return m_nOpen; }
 
 private:
     struct Frame {
