@@ -53,7 +53,7 @@ void QvFolderLister::Skip(QvReadNode& node) {
 
 void QvFolderLister::Abandon(QvReadNode& node, int nError) {
     node.entries.clear();
-    node.nEntries = 0;
+    node.nEntries = node.nChildNodes = 0;
     node.nReadError = nError;
     Skip(node);
 }
@@ -156,6 +156,7 @@ void QvFolderLister::MakeChild(QvReadNode& node, QvListedEntry& listed,
     if (!pChild->bOnDemand)
         m_children.push_back(pChild.get());
     listed.pChild = std::move(pChild);
+    ++node.nChildNodes;
 }
 
 QvNextFolder QvFolderLister::HandOut(QvReadNode& node, platform::FolderHandle&& folder,

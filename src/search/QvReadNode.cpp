@@ -46,12 +46,9 @@ void FreeNodeTree(QvNodePtr pRoot) {
 }
 
 std::size_t QvReadNode::MemoryBytes() const {
-    std::size_t nChildren = 0;
-    for (const QvListedEntry& entry : entries)
-        nChildren += entry.pChild ? 1 : 0;
     // The children's nodes are made with the listing; a folder of many empty subfolders is
     // all nodes.
-    return sizeof(QvReadNode) * (1 + nChildren) + strName.capacity() +
+    return sizeof(QvReadNode) * (1 + std::size_t{nChildNodes}) + strName.capacity() +
            sizeof(QvListedEntry) * entries.capacity() + sizeof(char16_t) * names.capacity() +
            bytes.capacity();
 }
@@ -81,7 +78,7 @@ void QvReadNode::Reset() {
     identity = {};
     nOpenError = nReadError = 0;
     bUnlisted = bLeftToWalk = false;
-    nEntries = 0;
+    nEntries = nChildNodes = 0;
     entries.clear();
     names.clear();
     bytes.clear();
