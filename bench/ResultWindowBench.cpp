@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "MillionPaths.h"
-#include "result/CQvResultSubWnd.h"
+#include "resultwnd/CQvResultSubWnd.h"
 
 namespace {
 

@@ -23,5 +23,5 @@ function(qv_add_ui_test source)
 endfunction()
 
 add_subdirectory(controls)
-include(${CMAKE_CURRENT_SOURCE_DIR}/result/ui.cmake)
+add_subdirectory(resultwnd)
 add_subdirectory(app)

@@ -12,7 +12,7 @@
 
 #include "app/QvFilterListModel.h"
 #include "app/QvImageButtonStyle.h"
-#include "app/QvStatusMarkup.h"
+#include "appcore/QvStatusMarkup.h"
 #include "controls/CQvRichEditWrapper.h"
 #include "controls/QvDarkListStyle.h"
 #include "controls/QvMessageBox.h"
@@ -20,7 +20,7 @@
 #include "foundation/CQvDirMng.h"
 #include "foundation/CQvLogMng.h"
 #include "foundation/CQvWinUtilFunc.h"
-#include "http/QvUpdateChain.h"
+#include "update/QvUpdateChain.h"
 
 using namespace qv::app;
 

@@ -9,18 +9,18 @@
 #include <memory>
 #include <string>
 
-#include "app/QvHeldClose.h"
-#include "app/QvHistoryFlags.h"
-#include "app/QvSearchCriteria.h"
 #include "app/QvWindowCallGate.h"
 #include "app/TrawlixDlgControls.h"
+#include "appcore/QvHeldClose.h"
+#include "appcore/QvHistoryFlags.h"
+#include "appcore/QvSearchCriteria.h"
 #include "controls/IQvMessageBoxService.h"
 #include "foundation/QvEvent.h"
 #include "foundation/QvStringArray.h"
-#include "http/IQvUpdateChainDelegate.h"
 #include "jsonstore/CQvJSONFileMng.h"
 #include "result/IQvResultSubWndDelegate.h"
 #include "search/IQvFileMngEventDelegate.h"
+#include "update/IQvUpdateChainDelegate.h"
 
 class CQvResultSubWnd;
 class QvFilterListModel;

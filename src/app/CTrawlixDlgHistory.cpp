@@ -6,7 +6,7 @@
 #include "app/CTrawlixDlgDlg.h"
 #include "app/QvElidedLabel.h"
 #include "app/QvFilterListModel.h"
-#include "app/QvSearchHistory.h"
+#include "appcore/QvSearchHistory.h"
 #include "controls/QvQtText.h"
 #include "platform/LocalClock.h"
 

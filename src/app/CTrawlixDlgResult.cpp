@@ -4,13 +4,13 @@
 #include <chrono>
 
 #include "app/CTrawlixDlgDlg.h"
-#include "app/QvStatusMarkup.h"
+#include "appcore/QvStatusMarkup.h"
 #include "foundation/CQvLogMng.h"
 #include "foundation/CQvWinUtilFunc.h"
 #include "foundation/IQvUiHost.h"
 #include "platform/LocalClock.h"
-#include "result/CQvResultSubWnd.h"
 #include "result/QvResultListDocument.h"
+#include "resultwnd/CQvResultSubWnd.h"
 
 using namespace qv::app;
 

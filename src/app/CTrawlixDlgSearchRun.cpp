@@ -8,7 +8,7 @@
 #include "app/QvElidedLabel.h"
 #include "app/QvFilterListModel.h"
 #include "app/QvSearchStopFilter.h"
-#include "app/QvStatusMarkup.h"
+#include "appcore/QvStatusMarkup.h"
 #include "controls/QvQtText.h"
 #include "foundation/CQvLogMng.h"
 #include "foundation/CQvWinUtilFunc.h"

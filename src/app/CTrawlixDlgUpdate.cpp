@@ -7,8 +7,8 @@
 #include "foundation/CQvDirMng.h"
 #include "foundation/CQvLogMng.h"
 #include "http/QvHttpClient.h"
-#include "http/QvUpdateChain.h"
-#include "http/QvUpdateSettings.h"
+#include "update/QvUpdateChain.h"
+#include "update/QvUpdateSettings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/QvSearchCriteria.h"
+#include "appcore/QvSearchCriteria.h"
 #include "controls/QvDarkListModel.h"
 
 class QvFilterListModel final : public QvDarkListModel {

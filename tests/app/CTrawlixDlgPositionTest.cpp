@@ -11,7 +11,7 @@
 #include "app/QvDialogDriver.h"
 #include "controls/QvScriptedMessageBox.h"
 #include "controls/QvScriptedUiHost.h"
-#include "result/CQvResultSubWnd.h"
+#include "resultwnd/CQvResultSubWnd.h"
 #include "support/TempTree.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "controls/CQvRichEditWrapper.h"
 #include "controls/QvScriptedMessageBox.h"
 #include "controls/QvScriptedUiHost.h"
-#include "result/CQvResultSubWnd.h"
+#include "resultwnd/CQvResultSubWnd.h"
 #include "support/TempTree.h"
 
 using namespace qv::app;

@@ -20,12 +20,12 @@
 #include "app/QvAppTestHome.h"
 #include "app/QvCloseWhileAsked.h"
 #include "controls/QvScriptedMessageBox.h"
-#include "http/QvUpdateSignature.h"
 #include "jsonstore/QvJsonText.h"
 #include "platform/ArgDumpReader.h"
 #include "support/ScopedEnv.h"
 #include "support/TempTree.h"
 #include "tools/UpdateServerProcess.h"
+#include "update/QvUpdateSignature.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "controls/QvScriptedUiHost.h"
 #include "foundation/QvPath.h"
 #include "foundation/QvUtf.h"
-#include "result/CQvResultSubWnd.h"
+#include "resultwnd/CQvResultSubWnd.h"
 
 namespace qvtest {
 

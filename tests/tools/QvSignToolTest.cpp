@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "http/QvUpdateSignature.h"
 #include "support/TempTree.h"
 #include "tools/ToolProcess.h"
+#include "update/QvUpdateSignature.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "http/QvUpdateSignature.h"
 #include "http/RawLoopbackServer.h"
 #include "platform/ArgDumpReader.h"
 #include "support/ScopedEnv.h"
 #include "support/TempTree.h"
 #include "tools/ToolProcess.h"
 #include "tools/UpdateServerProcess.h"
+#include "update/QvUpdateSignature.h"
 
 namespace {
 

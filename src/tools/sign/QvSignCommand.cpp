@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "http/QvUpdateSignature.h"
 #include "platform/FileCreate.h"
 #include "platform/FileReplace.h"
 #include "platform/FolderOps.h"
 #include "tools/common/QvToolFiles.h"
+#include "update/QvUpdateSignature.h"
 
 namespace qv::tools {
 namespace {

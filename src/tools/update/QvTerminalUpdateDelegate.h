@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "http/IQvUpdateChainDelegate.h"
+#include "update/IQvUpdateChainDelegate.h"
 
 namespace qv::tools {
 

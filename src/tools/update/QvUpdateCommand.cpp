@@ -4,12 +4,12 @@
 
 #include "foundation/CQvDirMng.h"
 #include "http/QvHttpClient.h"
-#include "http/QvUpdateChain.h"
-#include "http/QvUpdateSignature.h"
 #include "jsonstore/CQvJSONFileMng.h"
 #include "tools/common/QvToolFiles.h"
 #include "tools/common/QvToolOptions.h"
 #include "tools/update/QvTerminalUpdateDelegate.h"
+#include "update/QvUpdateChain.h"
+#include "update/QvUpdateSignature.h"
 
 namespace qv::tools {
 namespace {

@@ -1,0 +1,84 @@
+// The version check and self-update: requests to the application and file servers, their
+// replies, the installer's signature check, its start and the close of the application.
+#pragma once
+
+#include <json/json.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "foundation/QvString.h"
+#include "update/IQvUpdateChainDelegate.h"
+#include "update/QvUpdateReqIndices.h"
+#include "update/QvUpdateSettings.h"
+
+class CQvDirMng;
+class QvHttpClient;
+
+class QvUpdateChain {
+public:
+    static constexpr int kAppSession = 1;
+    static constexpr int kFileSession = 3;
+
+    // client and dirs outlive the chain. Replies must not arrive after the chain is gone:
+    // a front end waits with WaitUntilIdle or keeps the chain until the process ends.
+    QvUpdateChain(QvHttpClient& client, const CQvDirMng& dirs, const QvUpdateSettings& settings);
+    QvUpdateChain(const QvUpdateChain&) = delete;
+    QvUpdateChain& operator=(const QvUpdateChain&) = delete;
+    virtual ~QvUpdateChain() = default;
+
+    // Not owned; set right after construction.
+    void SetDelegate(IQvUpdateChainDelegate* pDelegate) { m_pDelegate.store(pDelegate); }
+
+    // Session 1, the application server, and session 3, the file server; called by the front
+    // end at start-up, before the first click.
+    static void AddSessions(QvHttpClient& client, const QvUpdateSettings& settings);
+
+    // The click on "Check App Last Version": a new chain begins with the version check.
+    void OnCheckLastVersion();
+
+    // True once no reply of any chain is still to come and no handler runs.
+    bool WaitUntilIdle(std::chrono::milliseconds limit) {
+        return m_reqIndices.WaitUntilIdle(limit);
+    }
+    void WaitUntilIdle() { m_reqIndices.WaitUntilIdle(); }
+
+    // The callback of every request of the chain; pUserData is the chain.
+    static void HttpResultCallback(void* pUserData, int nReqType, int nDataType,
+                                   const char16_t* szReqInfo, int nReqInfoLen, int nProgress,
+                                   const unsigned char* pSendData, int nSendLen,
+                                   const void* pRecvData, int nRecvLen);
+
+private:
+    void OnResult(int nReqType, int nDataType, const QvString& strReqInfo, int nProgress,
+                  const void* pRecvData, int nRecvLen);
+    void OnFinalResult(QvUpdateRoute route, int nDataType, const Json::Value& reqInfo,
+                       const void* pRecvData, int nRecvLen);
+    // Logs a form reply's text with szLogFormat and reads its "msgcode"; false when the reply
+    // is not a form reply, does not parse or carries no code.
+    bool ReadReplyCode(int nDataType, const void* pRecvData, int nRecvLen,
+                       const char16_t* szLogFormat, Json::Value& reply, std::string& strCode);
+    void OnVersionCheckReply(int nDataType, const Json::Value& reqInfo, const void* pRecvData,
+                             int nRecvLen, int nChain);
+    void OnSetupFileUrlReply(int nDataType, const Json::Value& reqInfo, const void* pRecvData,
+                             int nRecvLen, int nChain);
+    void OnSetupFileDownload(int nProgress, const Json::Value& reqInfo, const void* pRecvData,
+                             int nRecvLen);
+    void RequestSetupFileUrl(int nChain);
+    void DownloadSetupFile(const QvString& strFileUrl, int nChain);
+    bool RunAsAdmin(const QvString& strPath);
+    void SubmitForm(QvUpdateStep eStep, int nChain, const char16_t* szCmd,
+                    const Json::Value& input);
+    void ReportExecutionFailed();
+
+    bool Ask(const char16_t* szText);
+    void Show(const QvString& strText, QvUpdateMessage eKind);
+    template <typename... Args>
+    void Log(const char16_t* szFormat, const Args&... args);
+
+    QvHttpClient& m_client;
+    const CQvDirMng& m_dirs;
+    const QvUpdateSettings m_settings;
+    std::atomic<IQvUpdateChainDelegate*> m_pDelegate{nullptr};
+    QvUpdateReqIndices m_reqIndices;
+};

@@ -1,0 +1,359 @@
+#include "update/QvUpdateChain.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "http/RawLoopbackServer.h"
+#include "update/UpdateScenario.h"
+
+namespace {
+
+using qvtest::UpdateEvent;
+using qvtest::UpdateScenario;
+using Kind = UpdateEvent::Kind;
+
+const std::string kInstaller = std::string("#!/bin/sh\necho installed\n") + '\0' + "\x01\xFF";
+constexpr const char* kExecutionFailed =
+    "Installation file execution failed. Please update again!!";
+
+bool IsExecutable(const std::string& strPath) {
+    struct stat st {};
+    return ::stat(strPath.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) != 0;
+}
+
+// The one box shown, as "kind:text".
+std::string OnlyMessage(UpdateScenario& scenario) {
+    const std::vector<UpdateEvent> shown = scenario.delegate.EventsOf(Kind::Show);
+    if (shown.size() != 1)
+        return "boxes shown: " + std::to_string(shown.size());
+    const char* kNames[] = {"information", "exclamation", "exclamation-yes-no"};
+    return std::string(kNames[static_cast<int>(shown[0].eMessage)]) + ":" + shown[0].strText;
+}
+
+TEST(QvUpdateChainTest, EachReplyOfTheServersShowsItsBox) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<bool> answers;
+        std::string expected;
+    } cases[] = {
+        {{"--latest", "1.0.0.1"}, {}, "information:This program is the latest version."},
+        {{"--latest", "0.9"}, {}, "information:This program is the latest version."},
+        {{"--latest", "1.0.0.2"},
+         {true},
+         "exclamation:[0103] No setup file is published.\nNew SetupFile URL Not Found!!"},
+        {{"--latest", "2.0", "--file-url", "/srv/files/Setup.bin"},
+         {true},
+         "exclamation-yes-no:The file path is not valid!!"},
+        {{"--latest", "2.0", "--file-url", ""},
+         {true},
+         "exclamation-yes-no:The file path is not valid!!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected + " " + c.args[1]);
+        UpdateScenario scenario;
+        ASSERT_TRUE(scenario.Serve(c.args));
+        scenario.delegate.answers = c.answers;
+        scenario.Click();
+        EXPECT_EQ(OnlyMessage(scenario), c.expected);
+        EXPECT_EQ(scenario.delegate.EventsOf(Kind::Ask).size(), c.answers.size());
+        EXPECT_TRUE(scenario.delegate.EventsOf(Kind::DownloadStarted).empty());
+        EXPECT_TRUE(scenario.HomeEntries().empty());
+        for (const std::string& strCaption : scenario.delegate.Captions())
+            EXPECT_EQ(strCaption, "");  // the application's name
+    }
+}
+
+TEST(QvUpdateChainTest, LatestVersionIsLoggedAndNoMoreIsAsked) {
+    UpdateScenario scenario;
+    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.1"}));
+    scenario.Click();
+    EXPECT_EQ(scenario.delegate.CountLog("Recently Version.."), 1u);
+    EXPECT_EQ(scenario.delegate.CountLog("[AppVersionCheck] RecvData ^{"), 1u);
+    EXPECT_EQ(scenario.delegate.CountLog("[AppFileURL]"), 0u);
+}
+
+TEST(QvUpdateChainTest, NoToTheQuestionEndsTheChain) {
+    UpdateScenario scenario;
+    scenario.Publish("Setup.bin", scenario.Sign(kInstaller));
+    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
+    scenario.delegate.answers = {false};
+    scenario.Click();
+    const std::vector<UpdateEvent> events = scenario.delegate.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].strText, "An updated version exists. Do you want to update?");
+    EXPECT_EQ(scenario.delegate.CountLog("[AppFileURL]"), 0u);
+    EXPECT_TRUE(scenario.HomeEntries().empty());
+}
+
+TEST(QvUpdateChainTest, YesDownloadsChecksAndStartsTheInstallerThenAsksToClose) {
+    UpdateScenario scenario;
+    scenario.Publish("dir/Setup 1.0.exe", scenario.Sign(kInstaller));
+    // The URL carries the raw blank; the client encodes it on the wire.
+    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "dir/Setup 1.0.exe"}));
+    scenario.delegate.answers = {true};
+    scenario.Click();
+
+    const std::string strSaved = scenario.TempPath("Setup 1.0.exe");
+    std::vector<std::string> words;
+    ASSERT_TRUE(scenario.reader.ReadWords(words));
+    EXPECT_EQ(words, std::vector<std::string>{strSaved});
+    EXPECT_EQ(scenario.HomeEntries(), (std::vector<std::string>{"temp/", "temp/Setup 1.0.exe"}));
+    EXPECT_EQ(scenario.tree.Read("home/temp/Setup 1.0.exe"), kInstaller);
+    EXPECT_TRUE(IsExecutable(strSaved));
+    EXPECT_EQ(scenario.delegate.EventsOf(Kind::Close).size(), 1u);
+    EXPECT_EQ(scenario.delegate.Events().back().eKind, Kind::Close);
+    EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Show).empty());
+    EXPECT_EQ(scenario.delegate.CountLog("Execute Success!!"), 1u);
+}
+
+TEST(QvUpdateChainTest, TheProgressBarMovesOnlyForTheDownload) {
+    UpdateScenario scenario;
+    scenario.Publish("Setup.bin", scenario.Sign(kInstaller + std::string(200000, 'x')));
+    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
+    scenario.delegate.answers = {true};
+    scenario.Click();
+
+    const std::vector<UpdateEvent> events = scenario.delegate.Events();
+    std::size_t nStarted = events.size();
+    int nProgress = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i].eKind == Kind::DownloadStarted)
+            nStarted = i;
+        if (events[i].eKind == Kind::Progress) {
+            EXPECT_GT(i, nStarted) << "progress before the bar was shown";
+            ++nProgress;
+        }
+    }
+    ASSERT_GT(nProgress, 0);
+    EXPECT_EQ(scenario.delegate.EventsOf(Kind::Progress).back().nPercent, 100);
+    // The form replies reported progress too; it was logged, and nothing more.
+    EXPECT_GT(scenario.delegate.CountLog("DOWNLOADING Contents "),
+              static_cast<std::size_t>(nProgress));
+    std::vector<std::string> words;
+    EXPECT_TRUE(scenario.reader.ReadWords(words));
+}
+
+TEST(QvUpdateChainTest, AFileThatFailsItsCheckStartsNothingAndLeavesNothing) {
+    enum class Served { Signed, SignedThenChanged, SignedByAnother, Unsigned };
+    const UpdateScenario other;
+    struct Case {
+        const char* szWhat;
+        Served eServed;
+        const char* szKey;  // replaces the publisher key when set
+        bool bFileServerDown;
+        bool bOverLimit;  // larger than a "downloadlimitmb" of 1
+    } cases[] = {
+        {"signed with another key", Served::SignedByAnother, nullptr, false, false},
+        {"not signed", Served::Unsigned, nullptr, false, false},
+        {"a byte changed", Served::SignedThenChanged, nullptr, false, false},
+        {"empty publisher key", Served::Signed, "", false, false},
+        {"publisher key cut short", Served::Signed, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+         false, false},
+        {"file server unreachable: the error document arrives", Served::Signed, nullptr, true,
+         false},
+        {"larger than the download limit", Served::Signed, nullptr, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        UpdateScenario scenario;
+        const std::string content =
+            c.bOverLimit ? kInstaller + std::string(2 * 1024 * 1024, 'x') : kInstaller;
+        std::string bytes = c.eServed == Served::Unsigned          ? content
+                            : c.eServed == Served::SignedByAnother ? other.Sign(content)
+                                                                   : scenario.Sign(content);
+        if (c.eServed == Served::SignedThenChanged)
+            bytes[3] = static_cast<char>(bytes[3] ^ 0x20);
+        scenario.Publish("Setup.bin", bytes);
+        ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
+        if (c.szKey != nullptr)
+            scenario.settings.strPublisherKey = QvString(c.szKey, -1);
+        if (c.bFileServerDown)
+            scenario.settings.nFilePort = qvtest::RawLoopbackServer::ClosedPort();
+        if (c.bOverLimit)
+            scenario.settings.nDownloadLimitMb = 1;
+        scenario.delegate.answers = {true};
+        scenario.Click();
+        EXPECT_EQ(OnlyMessage(scenario), std::string("exclamation-yes-no:") + kExecutionFailed);
+        EXPECT_EQ(
+            scenario.delegate.CountLog("Installation file execution failed. Please update again."),
+            1u);
+        EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Close).empty());
+        EXPECT_EQ(scenario.delegate.CountLog("Execute Success!!"), 0u);
+        for (const std::string& entry : scenario.HomeEntries())
+            EXPECT_EQ(entry, "temp/") << "left behind";
+    }
+}
+
+TEST(QvUpdateChainTest, AnInstallerThatIsNotRunStaysOpenWithTheMessage) {
+    struct Case {
+        const char* szWhat;
+        const char16_t* szElevation;
+    } cases[] = {
+        {"no elevation program", u"/nonexistent/pkexec"},
+        // pkexec ends with 126 when the user dismisses it, and with the installer's status.
+        {"elevation refused or the installer failed", u"false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        UpdateScenario scenario;
+        scenario.Publish("Setup.bin", scenario.Sign(kInstaller));
+        ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
+        scenario.settings.strElevationProgram = QvString(c.szElevation);
+        scenario.delegate.answers = {true};
+        scenario.Click();
+        EXPECT_EQ(OnlyMessage(scenario), std::string("exclamation-yes-no:") + kExecutionFailed);
+        EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Close).empty());
+        EXPECT_EQ(scenario.delegate.CountLog("Execute Success!!"), 0u);
+    }
+}
+
+TEST(QvUpdateChainTest, ALinkLeftInTempIsReplacedNotWrittenThrough) {
+    UpdateScenario scenario;
+    scenario.Publish("Setup.bin", scenario.Sign(kInstaller));
+    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
+    scenario.tree.AddFile("outside.txt", "keep");
+    scenario.tree.AddFolder("home/temp");
+    scenario.tree.AddLink("home/temp/Setup.bin", scenario.tree.Path("outside.txt"));
+    scenario.delegate.answers = {true};
+    scenario.Click();
+    std::vector<std::string> words;
+    ASSERT_TRUE(scenario.reader.ReadWords(words));
+    EXPECT_EQ(words, std::vector<std::string>{scenario.TempPath("Setup.bin")});
+    EXPECT_EQ(scenario.tree.Read("outside.txt"), "keep");
+    EXPECT_FALSE(IsExecutable(scenario.tree.Path("outside.txt")));
+    EXPECT_EQ(scenario.tree.Read("home/temp/Setup.bin"), kInstaller);
+    EXPECT_EQ(scenario.delegate.EventsOf(Kind::Close).size(), 1u);
+}
+
+TEST(QvUpdateChainTest, AnUnreachableServerShowsTheCodeOfTheThirdFailedAttempt) {
+    UpdateScenario scenario;
+    scenario.settings.nAppPort = qvtest::RawLoopbackServer::ClosedPort();
+    scenario.Click();
+    EXPECT_EQ(OnlyMessage(scenario),
+              "exclamation:[-994] Response Data Error!\nUpdate version can not be checked!!");
+}
+
+TEST(QvUpdateChainTest, TheSavedNameIsAPlainNameInsideTemp) {
+    struct Case {
+        const char* szFile;    // --file: the path as it goes into the URL
+        const char* szServed;  // below the root
+        const char* szSaved;   // below temp; null: nothing is written
+    } cases[] = {
+        {"a%5Cb%5CSetup.bin", "a\\b\\Setup.bin", "Setup.bin"},
+        {"..%5C..%5Cevil.bin", "..\\..\\evil.bin", "evil.bin"},
+        {"sub%2FSetup.bin", "sub/Setup.bin", "Setup.bin"},
+        {"dir/", "dir/index", nullptr},
+        {"dir/..", "dir/index", nullptr},
+        {"dir/%2E%2E", "dir/index", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szFile);
+        UpdateScenario scenario;
+        scenario.Publish(c.szServed, scenario.Sign(kInstaller));
+        ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", c.szFile}));
+        scenario.delegate.answers = {true};
+        scenario.Click();
+        if (c.szSaved == nullptr) {
+            EXPECT_TRUE(scenario.HomeEntries().empty());
+            EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Show).empty());
+            EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Close).empty());
+            continue;
+        }
+        std::vector<std::string> words;
+        ASSERT_TRUE(scenario.reader.ReadWords(words));
+        EXPECT_EQ(words, std::vector<std::string>{scenario.TempPath(c.szSaved)});
+        EXPECT_EQ(scenario.HomeEntries(),
+                  (std::vector<std::string>{"temp/", std::string("temp/") + c.szSaved}));
+        // Nothing beside the root and the home either.
+        for (const std::string& entry : scenario.tree.List()) {
+            EXPECT_TRUE(entry.rfind("root/", 0) == 0 || entry.rfind("home/", 0) == 0 ||
+                        entry == "args.fifo")
+                << entry;
+        }
+    }
+}
+
+TEST(QvUpdateChainTest, ASecondClickLeavesTheFirstChainsLateRepliesIgnored) {
+    UpdateScenario scenario;
+    // Both version checks are sent before either reply comes back.
+    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--reply-delay", "1000"}));
+    scenario.Click(2);
+    EXPECT_EQ(scenario.delegate.EventsOf(Kind::Ask).size(), 1u);
+    EXPECT_EQ(scenario.delegate.CountLog("[AppVersionCheck] RecvData"), 1u);
+    // The first reply did arrive, and was dropped.
+    EXPECT_EQ(scenario.delegate.CountLog("RequestRet ^{\"reqidx\":0,"), 3u);
+    EXPECT_EQ(scenario.delegate.CountLog("RequestRet ^{\"reqidx\":1,"), 3u);
+}
+
+TEST(QvUpdateChainTest, AClickWhileTheQuestionIsOpenDropsTheFirstChainsNextStep) {
+    UpdateScenario scenario;
+    scenario.Publish("Setup.bin", scenario.Sign(kInstaller));
+    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
+    scenario.delegate.answers = {true, false};
+    bool bClicked = false;
+    scenario.delegate.pfnOnAsk = [&] {
+        if (!bClicked) {
+            bClicked = true;
+            scenario.Chain().OnCheckLastVersion();
+        }
+    };
+    scenario.Click();
+    EXPECT_EQ(scenario.delegate.EventsOf(Kind::Ask).size(), 2u);
+    EXPECT_EQ(scenario.delegate.CountLog("[AppFileURL]"), 0u);
+    EXPECT_TRUE(scenario.HomeEntries().empty());
+}
+
+TEST(QvUpdateChainTest, RepliesOfAServerThatAnswersAtOnceAreNeitherLostNorMisrouted) {
+    UpdateScenario scenario;
+    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.1"}));
+    for (int i = 0; i < 20; ++i)
+        scenario.Click();
+    const std::vector<UpdateEvent> shown = scenario.delegate.EventsOf(Kind::Show);
+    ASSERT_EQ(shown.size(), 20u);
+    for (const UpdateEvent& event : shown)
+        EXPECT_EQ(event.strText, "This program is the latest version.");
+}
+
+TEST(QvUpdateChainTest, TheRequestDocumentsAreWhatTheServerSpeaks) {
+    std::vector<std::string> bodies;
+    qvtest::RawLoopbackServer server([](const std::string& strRequest) {
+        const std::string strBody =
+            strRequest.find("appverchk") != std::string::npos
+                ? "{\"msgcode\":\"0001\"}"
+                : "{\"msgcode\":\"0000\",\"output\":{\"outblk1\":{\"fileurl\":\"/nowhere\"}}}";
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+               "Content-Length: " +
+               std::to_string(strBody.size()) + "\r\nConnection: close\r\n\r\n" + strBody;
+    });
+    UpdateScenario scenario;
+    scenario.settings.nAppPort = server.Port();
+    scenario.delegate.answers = {true};
+    scenario.Click();
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const struct {
+        const char* szCmd;
+        const char* szInput;
+    } expected[] = {
+        {"appverchk",
+         "{\"appname\":\"QvTrawlix\",\"appos\":\"Window\",\"appversion\":\"" QV_APP_VERSION
+         "\"}\n"},
+        {"appfileurl", "{\"appname\":\"QvRouter\",\"appos\":\"Window\"}\n"},
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(expected[i].szCmd);
+        const std::string& strRequest = requests[i];
+        EXPECT_EQ(strRequest.rfind("POST /appversion HTTP/1.1\r\n", 0), 0u);
+        EXPECT_NE(strRequest.find(std::string("name=\"cmd\"\r\n\r\n") + expected[i].szCmd + "\r\n"),
+                  std::string::npos);
+        EXPECT_NE(
+            strRequest.find(std::string("name=\"input\"\r\n\r\n") + expected[i].szInput + "\r\n--"),
+            std::string::npos);
+    }
+    EXPECT_EQ(OnlyMessage(scenario), "exclamation-yes-no:The file path is not valid!!");
+}
+
+}  // namespace
