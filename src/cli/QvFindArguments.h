@@ -1,9 +1,11 @@
 // The command line of qvtrawlix-find: what it asks for, read through one table of options.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "cmdline/QvOptionTable.h"
 #include "foundation/QvStringArray.h"
 
 namespace qv {
@@ -24,6 +26,9 @@ struct QvFindOptions {
 // Reads the arguments (without the program name). On failure error says what is wrong.
 bool ParseFindArguments(const std::vector<std::string>& args, QvFindOptions& options,
                         std::string& error);
+
+// The table the reader, the help and the shell completions are made from.
+std::span<const cmdline::QvOption<QvFindOptions>> FindOptionTable();
 
 std::string FindUsageText();
 

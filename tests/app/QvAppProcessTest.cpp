@@ -15,6 +15,7 @@
 #include "jsonstore/CQvJSONFileMng.h"
 #include "support/ScopedEnv.h"
 #include "support/TempTree.h"
+#include "tools/ToolProcess.h"
 
 namespace {
 
@@ -127,3 +128,24 @@ TEST(QvAppProcessTest,
 }
 
 }  // namespace
+
+// Asked for its help or version, the program answers without a display and opens nothing.
+TEST(QvAppProcessTest, HelpAndVersionAnswerWithoutADisplay) {
+    qvtest::ScopedEnv env;
+    env.Clear("DISPLAY");
+    env.Clear("WAYLAND_DISPLAY");
+    env.Set("QT_QPA_PLATFORM", "xcb");
+    struct Case {
+        const char* szArg;
+        const char* szStart;
+    };
+    for (const Case& c : {Case{"--help", "usage: qvtrawlix"}, Case{"-h", "usage: qvtrawlix"},
+                          Case{"--version", "qvtrawlix " QV_APP_VERSION "\n"}}) {
+        SCOPED_TRACE(c.szArg);
+        qvtest::ToolProcess program(QV_PROGRAM, {c.szArg});
+        const qvtest::ToolResult result = program.Finish(30s);
+        EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+        EXPECT_EQ(result.strOut.rfind(c.szStart, 0), 0u) << result.strOut;
+        EXPECT_EQ(result.strErr, "");
+    }
+}

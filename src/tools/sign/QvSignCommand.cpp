@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cmdline/QvOptionTable.h"
 #include "platform/FileCreate.h"
 #include "platform/FileReplace.h"
 #include "platform/FolderOps.h"
@@ -133,6 +134,14 @@ constexpr QvSignVerb kVerbs[] = {
     {"verify", 2, &RunVerify},
 };
 
+struct QvSignOptions {
+    bool bHelp = false;
+};
+
+constexpr cmdline::QvOption<QvSignOptions> kOptions[] = {
+    {{"-h", "--help", "", "this text"}, &cmdline::SetFlag<QvSignOptions, &QvSignOptions::bHelp>},
+};
+
 }  // namespace
 
 std::string SignUsageText() {
@@ -146,20 +155,32 @@ std::string SignUsageText() {
            "  sign     appends the Ed25519 signature of FILE and the marker QVTSIG01\n"
            "  verify   checks the signature of FILE; PUBKEY is the key itself or a file\n"
            "           holding it\n"
+           "\n" +
+           cmdline::OptionHelpText<QvSignOptions>(kOptions, 14) +
            "\n"
            "Exit status: 0 done or a good signature, 1 failed or a bad signature,\n"
            "2 wrong command line.\n";
 }
 
+std::vector<cmdline::QvOptionNames> SignOptionNames() {
+    return cmdline::NamesOf<QvSignOptions>(kOptions);
+}
+
 int RunSignCommand(const std::vector<std::string>& args, int outFd, int errFd) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        const QvSignContext context{args, outFd, errFd};
-        return Print(context, SignUsageText());
+    QvSignOptions options;
+    std::vector<std::string> words;
+    std::string error;
+    if (!cmdline::ReadOptions<QvSignOptions>(args, kOptions, options, words, error)) {
+        WriteText(errFd, "qvtrawlix-sign: " + error + "\n" + SignUsageText());
+        return kSignExitUsage;
     }
-    const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
+    if (options.bHelp)
+        return Print(QvSignContext{words, outFd, errFd}, SignUsageText());
+    const std::vector<std::string> rest(words.empty() ? words.end() : words.begin() + 1,
+                                        words.end());
     const QvSignContext context{rest, outFd, errFd};
     for (const QvSignVerb& verb : kVerbs) {
-        if (!args.empty() && args[0] == verb.szName && rest.size() == verb.nArgs)
+        if (!words.empty() && words[0] == verb.szName && rest.size() == verb.nArgs)
             return verb.pfnRun(context);
     }
     WriteText(errFd, "qvtrawlix-sign: wrong command line\n" + SignUsageText());

@@ -4,12 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "cmdline/QvOptionTable.h"
+
 namespace qv::tools {
 
 // Exit codes: done (a good signature for verify), failed (a bad one), wrong command line.
 inline constexpr int kSignExitOk = 0;
 inline constexpr int kSignExitFailed = 1;
 inline constexpr int kSignExitUsage = 2;
+
+// The options of the command, as its help lists them.
+std::vector<cmdline::QvOptionNames> SignOptionNames();
 
 std::string SignUsageText();
 

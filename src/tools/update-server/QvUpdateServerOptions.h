@@ -1,8 +1,11 @@
 // The command line of qvtrawlix-update-server.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
+
+#include "cmdline/QvOptionTable.h"
 
 namespace qv::tools {
 
@@ -26,6 +29,9 @@ struct QvUpdateServerOptions {
 // --help is given. On failure error says what is wrong.
 bool ParseUpdateServerArguments(const std::vector<std::string>& args,
                                 QvUpdateServerOptions& options, std::string& error);
+
+// The table the reader and the help are made from.
+std::span<const cmdline::QvOption<QvUpdateServerOptions>> UpdateServerOptionTable();
 
 std::string UpdateServerUsageText();
 

@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "cmdline/QvOptionTable.h"
 #include "foundation/CQvDirMng.h"
 #include "http/QvHttpClient.h"
 #include "jsonstore/CQvJSONFileMng.h"
 #include "tools/common/QvToolFiles.h"
-#include "tools/common/QvToolOptions.h"
 #include "tools/update/QvTerminalUpdateDelegate.h"
 #include "update/QvUpdateChain.h"
 #include "update/QvUpdateSignature.h"
@@ -21,23 +21,29 @@ struct QvUpdateOptions {
     bool bHelp = false;
 };
 
-template <bool QvUpdateOptions::*pFlag>
-bool SetFlag(QvUpdateOptions& options, const std::string&, std::string&) {
-    options.*pFlag = true;
-    return true;
-}
+using cmdline::QvOption;
+using O = QvUpdateOptions;
 
-constexpr std::array<QvToolOption<QvUpdateOptions>, 4> kOptions{{
-    {"--check", false, &SetFlag<&QvUpdateOptions::bCheck>},
-    {"--install", false, &SetFlag<&QvUpdateOptions::bInstall>},
-    {"--yes", false, &SetFlag<&QvUpdateOptions::bYes>},
-    {"--help", false, &SetFlag<&QvUpdateOptions::bHelp>},
-}};
+// clang-format off
+constexpr QvOption<O> kOptions[] = {
+    {{"", "--check", "", "only says whether a newer version exists"}, &cmdline::SetFlag<O, &O::bCheck>},
+    {{"", "--install", "", "asks whether to update; then downloads the installer, checks its\n"
+                           "signature against \"publisherkey\" and starts it through\n"
+                           "\"elevationprogram\""},
+     &cmdline::SetFlag<O, &O::bInstall>},
+    {{"", "--yes", "", "answers the question with yes"}, &cmdline::SetFlag<O, &O::bYes>},
+    {{"-h", "--help", "", "this text"}, &cmdline::SetFlag<O, &O::bHelp>},
+};
+// clang-format on
+
+std::span<const QvOption<O>> UpdateOptionTable() {
+    return kOptions;
+}
 
 bool ParseUpdateArguments(const std::vector<std::string>& args, QvUpdateOptions& options,
                           std::string& error) {
     std::vector<std::string> positional;
-    if (!ParseToolOptions<QvUpdateOptions>(args, kOptions, options, positional, error))
+    if (!cmdline::ReadOptions(args, UpdateOptionTable(), options, positional, error))
         return false;
     if (options.bHelp)
         return true;
@@ -96,19 +102,18 @@ int ExitCodeOf(QvUpdateOutcome eOutcome, int errFd) {
 
 }  // namespace
 
+std::vector<cmdline::QvOptionNames> UpdateOptionNames() {
+    return cmdline::NamesOf(UpdateOptionTable());
+}
+
 std::string UpdateUsageText() {
     return "usage: qvtrawlix-update --check\n"
            "       qvtrawlix-update --install [--yes]\n"
            "\n"
            "Asks the update server whether a newer version exists, with the settings of the\n"
            "window (\"env.json\" beside the program, or below QVTRAWLIX_HOME).\n"
-           "\n"
-           "  --check     only says whether a newer version exists\n"
-           "  --install   asks whether to update; then downloads the installer, checks its\n"
-           "              signature against \"publisherkey\" and starts it through\n"
-           "              \"elevationprogram\"\n"
-           "  --yes       answers the question with yes\n"
-           "  --help      this text\n"
+           "\n" +
+           cmdline::OptionHelpText(UpdateOptionTable(), 14) +
            "\n"
            "Exit status: 0 up to date or updated, 1 a newer version exists (--check), the\n"
            "update was declined or failed, 2 wrong command line or settings.\n";

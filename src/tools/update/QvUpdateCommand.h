@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cmdline/QvOptionTable.h"
+
 namespace qv::tools {
 
 // Exit codes: up to date or updated; declined, a newer version exists (--check) or failed;
@@ -11,6 +13,9 @@ namespace qv::tools {
 inline constexpr int kUpdateExitOk = 0;
 inline constexpr int kUpdateExitNotUpdated = 1;
 inline constexpr int kUpdateExitUsage = 2;
+
+// The options of the command, as its help lists them.
+std::vector<cmdline::QvOptionNames> UpdateOptionNames();
 
 std::string UpdateUsageText();
 
