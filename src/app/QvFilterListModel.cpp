@@ -2,38 +2,18 @@
 
 #include "controls/QvQtText.h"
 
-namespace {
-
-constexpr int kColumnCount = 3;
-const char16_t* const kHeadings[kColumnCount] = {u"Search String", u"Type", u"TypeDef"};
-
-}  // namespace
-
 QvFilterListModel::QvFilterListModel(QObject* pParent) : QvDarkListModel(pParent) {}
 
-int QvFilterListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-int QvFilterListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumnCount;
-}
-
-QVariant QvFilterListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
-        return {};
-    if (role == Qt::DisplayRole)
-        return qv::ui::ToQString(std::u16string_view(kHeadings[section]));
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    return {};
+std::span<const QvDarkListColumn> QvFilterListModel::Columns() const {
+    static const QvDarkListColumn kColumns[] = {
+        {QStringLiteral("Search String")},
+        {QStringLiteral("Type")},
+        {QStringLiteral("TypeDef")},
+    };
+    return kColumns;
 }
 
 QVariant QvFilterListModel::CellData(const QModelIndex& index, int role) const {
-    if (index.row() < 0 || index.row() >= rowCount())
-        return {};
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     const QvFilterRow& row = m_rows[static_cast<std::size_t>(index.row())];
@@ -42,10 +22,8 @@ QVariant QvFilterListModel::CellData(const QModelIndex& index, int role) const {
             return qv::ui::ToQString(row.strText);
         case kColumnType:
             return qv::ui::ToQString(row.strTypeName);
-        case kColumnTypeDef:
-            return qv::ui::ToQString(row.strTypeDef);
         default:
-            return {};
+            return qv::ui::ToQString(row.strTypeDef);
     }
 }
 

@@ -18,9 +18,7 @@ public:
 
     explicit QvFilterListModel(QObject* pParent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    std::span<const QvDarkListColumn> Columns() const override;
 
     const std::vector<QvFilterRow>& Rows() const { return m_rows; }
     void AppendRow(QvFilterRow row);
@@ -29,6 +27,7 @@ public:
     void RemoveAll();
 
 protected:
+    int RowCount() const override { return static_cast<int>(m_rows.size()); }
     QVariant CellData(const QModelIndex& index, int role) const override;
 
 private:

@@ -62,12 +62,4 @@ std::span<const QvDlgItem> TrawlixDlgItems() {
     return kItems;
 }
 
-const QvDlgItem* FindTrawlixDlgItem(int nId) {
-    for (const QvDlgItem& item : kItems) {
-        if (item.nId == nId)
-            return &item;
-    }
-    return nullptr;
-}
-
 }  // namespace qv::app

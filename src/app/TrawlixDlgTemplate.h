@@ -72,7 +72,5 @@ inline constexpr const char16_t* kNoPathSelected = u"No Path Selected.";
 
 // In creation order, which is also the stacking order: the group box lies under its controls.
 std::span<const QvDlgItem> TrawlixDlgItems();
-// The item of that id, or null.
-const QvDlgItem* FindTrawlixDlgItem(int nId);
 
 }  // namespace qv::app

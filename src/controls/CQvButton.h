@@ -25,8 +25,7 @@ public:
     void SetCaption(const QString& strCaption);
     const QString& Caption() const { return m_strCaption; }
     void SetAlignment(Qt::Alignment horizontal, Qt::Alignment vertical);
-    // Call RecreateFont after changing either.
-    void SetFaceName(const QString& strFaceName) { m_strFaceName = strFaceName; }
+    // Call RecreateFont after changing it.
     void SetFontHeight(int nHeight) { m_nFontHeight = nHeight; }
     void RecreateFont();
     const QFont& CaptionFont() const { return m_font; }

@@ -4,26 +4,7 @@
 #include <utility>
 
 QvDarkStringListModel::QvDarkStringListModel(QString strHeading, QObject* pParent)
-    : QvDarkListModel(pParent), m_strHeading(std::move(strHeading)) {}
-
-int QvDarkStringListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_arrTexts.size());
-}
-
-int QvDarkStringListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 1;
-}
-
-QVariant QvDarkStringListModel::headerData(int section, Qt::Orientation orientation,
-                                           int role) const {
-    if (orientation != Qt::Horizontal || section != 0)
-        return {};
-    if (role == Qt::DisplayRole)
-        return m_strHeading;
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignCenter);
-    return {};
-}
+    : QvDarkListModel(pParent), m_column{{std::move(strHeading)}} {}
 
 Qt::ItemFlags QvDarkStringListModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
@@ -32,17 +13,9 @@ Qt::ItemFlags QvDarkStringListModel::flags(const QModelIndex& index) const {
 }
 
 QVariant QvDarkStringListModel::CellData(const QModelIndex& index, int role) const {
-    if (index.row() < 0 || index.row() >= rowCount() || index.column() != 0)
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole:
-            return m_arrTexts.at(index.row());
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::AlignCenter);
-        default:
-            return {};
-    }
+    return m_arrTexts.at(index.row());
 }
 
 bool QvDarkStringListModel::setData(const QModelIndex& index, const QVariant& value, int role) {

@@ -12,9 +12,7 @@ class QvDarkStringListModel final : public QvDarkListModel {
 public:
     explicit QvDarkStringListModel(QString strHeading, QObject* pParent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    std::span<const QvDarkListColumn> Columns() const override { return m_column; }
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
@@ -27,9 +25,10 @@ public:
     bool SwapRows(int nRowA, int nRowB);
 
 protected:
+    int RowCount() const override { return static_cast<int>(m_arrTexts.size()); }
     QVariant CellData(const QModelIndex& index, int role) const override;
 
 private:
-    QString m_strHeading;
+    QvDarkListColumn m_column[1];
     QStringList m_arrTexts;
 };

@@ -17,7 +17,6 @@ public:
                       const QModelIndex& index) const override;
     void destroyEditor(QWidget* pEditor, const QModelIndex& index) const override;
 
-    bool IsEditing() const { return !m_pEditor.isNull(); }
     // Takes the open editor's text over and closes it, as losing the focus would.
     void FinishEdit();
 

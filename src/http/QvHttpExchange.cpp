@@ -268,7 +268,6 @@ bool QvHttpExchange::FinishResponse(const std::string& strVerb) {
     curl_easy_getinfo(m_pSession.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &nOwnLength);
     m_bLastHadLength = nOwnLength >= 0;
     m_bLastWasShort = m_bLastHadLength && static_cast<curl_off_t>(m_nBytesReceived) < nOwnLength;
-    m_nLastOwnLength = m_bLastHadLength ? static_cast<std::uint64_t>(nOwnLength) : 0;
     // A file is never decoded: its text form would cost twice its size for nothing.
     m_strResponseText = m_replyKind == ReplyKind::Text
                             ? qvhttp::DecodeBody(m_response.Data(), m_response.Size(), m_strCharset)

@@ -43,7 +43,6 @@ public:
 
     // Points the exchange at another URL; the stored request body is dropped.
     void SetUrl(const QvString& strUrl);
-    const QvString& GetUrl() const { return m_strUrl; }
 
     // A null pointer returns false and keeps the stored body.
     bool SetBody(const unsigned char* pData, unsigned nLen);
@@ -66,9 +65,8 @@ public:
     const QvString& GetCharset() const { return m_strCharset; }
     // The most recent Content-Length seen by this exchange; it may be an earlier response's.
     std::uint64_t GetContentLength() const { return m_nContentLength; }
-    // True when the last response carried a Content-Length of its own, and its value.
+    // True when the last response carried a Content-Length of its own.
     bool LastResponseHadLength() const { return m_bLastHadLength; }
-    std::uint64_t GetLastOwnLength() const { return m_nLastOwnLength; }
     const unsigned char* GetResponseBytes() const { return m_response.Data(); }
     unsigned GetBytesReceived() const { return m_nBytesReceived; }
     // True when the body of the last response ended before its own Content-Length.
@@ -109,7 +107,6 @@ private:
     QvHttpWorkItem* m_pOwner;
     std::uint64_t m_nContentLength = 0;
     bool m_bLastHadLength = false;
-    std::uint64_t m_nLastOwnLength = 0;
     bool m_bLastWasShort = false;
     std::vector<unsigned char> m_arrBody;
     std::vector<unsigned char> m_arrPayload;

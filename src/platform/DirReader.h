@@ -20,6 +20,11 @@ struct DirEntry {
     const char* name = nullptr;  // NUL-terminated, valid until the next call of Next
     std::size_t length = 0;
     EntryType type = EntryType::Unknown;
+
+    // "." or "..": listed like any entry, but never a folder of its own to enter or copy.
+    bool IsSelfOrParent() const {
+        return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+    }
 };
 
 class DirReader {

@@ -57,7 +57,6 @@ public:
     // Counts row nRow as failed without an event.
     void CountFailed() { ++m_nFailed; }
 
-    int Succeeded() const { return m_nSucceeded; }
     int Failed() const { return m_nFailed; }
 
 private:

@@ -74,8 +74,7 @@ void CDlgReaNameRule::OnInitDialog() {
     m_listRule->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QHeaderView* pHeader = m_listRule->horizontalHeader();
     pHeader->setStretchLastSection(false);
-    for (int nColumn = 0; nColumn < 4; ++nColumn)
-        m_listRule->setColumnWidth(nColumn, QvRenameRuleModel::kColumns[nColumn].nWidth);
+    m_pModel->ApplyColumnWidths(m_listRule);
 }
 
 void CDlgReaNameRule::OnTypeChanged() {

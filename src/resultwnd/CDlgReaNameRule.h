@@ -32,7 +32,6 @@ public:
     QLineEdit* FindEdit() const;
     QLabel* ReplaceLabel() const;
     QLineEdit* ReplaceEdit() const;
-    const QvRenameRuleModel& RuleModel() const { return *m_pModel; }
 
 public slots:
     void accept() override;

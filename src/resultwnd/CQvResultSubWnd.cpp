@@ -139,11 +139,7 @@ void CQvResultSubWnd::BuildList() {
     m_pList->setLineWidth(1);
     QHeaderView* pHeader = m_pList->horizontalHeader();
     pHeader->setStretchLastSection(true);
-    for (int nColumn = 0; nColumn < 4; ++nColumn) {
-        const int nWidth = QvResultListModel::kColumns[nColumn].nWidth;
-        if (nWidth > 0)
-            m_pList->setColumnWidth(nColumn, nWidth);
-    }
+    m_pModel->ApplyColumnWidths(m_pList);
     m_pList->setGeometry(ToWindow(ResultListRect(ClientSize())));
     m_pList->installEventFilter(this);
     connect(m_pList, &QTableView::doubleClicked, this,

@@ -11,18 +11,9 @@ class QvRenameRuleModel final : public QvDarkListModel {
     Q_DISABLE_COPY_MOVE(QvRenameRuleModel)
 
 public:
-    struct Column {
-        const char16_t* szHeading;
-        Qt::Alignment eAlign;
-        int nWidth;
-    };
-    static const Column kColumns[4];
-
     explicit QvRenameRuleModel(QObject* pParent) : QvDarkListModel(pParent) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    std::span<const QvDarkListColumn> Columns() const override;
 
     const std::vector<qv::result::QvRenameRuleRow>& Rows() const { return m_rows; }
     void AppendRow(qv::result::QvRenameRuleRow row);
@@ -30,6 +21,7 @@ public:
     void SetFindOrAdd(int nRow, const QvString& strText);
 
 protected:
+    int RowCount() const override { return static_cast<int>(m_rows.size()); }
     QVariant CellData(const QModelIndex& index, int role) const override;
 
 private:

@@ -10,24 +10,16 @@ class QvResultListModel final : public QvDarkListModel {
     Q_DISABLE_COPY_MOVE(QvResultListModel)
 
 public:
-    struct Column {
-        const char16_t* szHeading;
-        Qt::Alignment eAlign;
-        int nWidth;  // 0: whatever room is left
-    };
-    static const Column kColumns[4];
-
     explicit QvResultListModel(QObject* pParent) : QvDarkListModel(pParent) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    std::span<const QvDarkListColumn> Columns() const override;
 
     const QvResultRowList& Rows() const { return m_rows; }
     // Deletes every row and builds them again from the document.
     void Refill(const QvResultListDocument& document);
 
 protected:
+    int RowCount() const override { return m_rows.GetRowCount(); }
     QVariant CellData(const QModelIndex& index, int role) const override;
 
 private:

@@ -1,12 +1,9 @@
 #include "search/CQvFileMng.h"
 
 #include "foundation/QvPath.h"
-#include "platform/ProcessorCount.h"
 #include "search/QvFindWalk.h"
 #include "search/QvReadAheadWalk.h"
 #include "search/QvTreeOps.h"
-
-#include <algorithm>
 
 CQvFileMng* CQvFileMng::GetInstance() {
     static CQvFileMng* const s_pInstance = new CQvFileMng();
@@ -35,11 +32,6 @@ void CQvFileMng::FindFiles(const QvString* strPath, QvStringArray* arrFileResult
     qv::QvFindWalk walk(names, exts, dirs, *arrFileResult, *arrDirResult, m_pDelegate, bIncludeSub);
     walk.SetPathBytes(m_pPathBytes);
     walk.Run(*strPath, pStopSignal);
-}
-
-int CQvFileMng::DefaultSearchThreads() {
-    constexpr int kMostByDefault = 8;
-    return std::min(kMostByDefault, qv::platform::AvailableProcessors());
 }
 
 bool CQvFileMng::MakeDirs(const QvString& strPath) {

@@ -32,9 +32,6 @@ public:
     // order and the delegate's calls stay the same). Values below 1 count as 1.
     void SetSearchThreads(int nThreads) { m_nSearchThreads = nThreads < 1 ? 1 : nThreads; }
     int GetSearchThreads() const { return m_nSearchThreads; }
-    // The default of the "searchthreads" setting: the smaller of 8 and the processors this
-    // process may run on.
-    static int DefaultSearchThreads();
     // For tests: with more than one thread, start them before the first folder even when the
     // tree is too small to gain from them.
     void SetReadersFromStart(bool bOn) { m_bReadersFromStart = bOn; }

@@ -10,14 +10,6 @@
 #include "search/QvPumpCadence.h"
 
 namespace qv {
-namespace {
-
-bool IsDotOrDotDot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
-}  // namespace
-
 QvFindWalk::QvFindWalk(const QvStringArray& arrNameFilter, const QvStringArray& arrExtFilter,
                        const QvStringArray& arrDirFilter, QvStringArray& arrFileResult,
                        QvStringArray& arrDirResult, IQvFileMngEventDelegate* pSink,
@@ -76,7 +68,7 @@ void QvFindWalk::VisitEntry(const platform::DirEntry& entry) {
         m_report.Hits(bFolder, match.nHits, match.bListed,
                       match.bListed && m_report.WantsPathOf(bFolder) ? PathOf(entry) : QvString(),
                       m_strBytes, {entry.name, entry.length});
-    if (bFolder && m_bIncludeSub && !IsDotOrDotDot(entry.name))
+    if (bFolder && m_bIncludeSub && !entry.IsSelfOrParent())
         EnterFolder(entry);
 }
 

@@ -10,10 +10,6 @@
 namespace qv {
 namespace {
 
-bool IsDotOrDotDot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 // How many entries a reader lists between looks at the stop.
 constexpr std::uint32_t kEntriesPerStopCheck = 256;
 
@@ -115,7 +111,7 @@ void QvFolderLister::AddEntry(QvReadNode& node, const platform::DirEntry& entry,
     const QvEntryMatch match =
         m_context.matcher.Match(entry.name, entry.length, bFolder, m_scratch);
     // The walk reads ahead only when it enters subfolders.
-    const bool bEnter = bFolder && !IsDotOrDotDot(entry.name);
+    const bool bEnter = bFolder && !entry.IsSelfOrParent();
     if (match.nHits == 0 && !bEnter)
         return;
     QvListedEntry& listed = node.entries.emplace_back();

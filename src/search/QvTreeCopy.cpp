@@ -15,10 +15,6 @@
 namespace qv {
 namespace {
 
-bool IsDotOrDotDot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 // The deepest folder on the way down the path that exists (the current folder at worst).
 std::string DeepestExistingFolder(std::string path) {
     while (!path.empty() && !platform::IsFolder(path.c_str())) {
@@ -59,7 +55,7 @@ public:
             }
             util.PumpFrame();
             // The first failure ends the whole copy; what was copied stays.
-            if (!IsDotOrDotDot(entry.name) && !CopyEntry(entry))
+            if (!entry.IsSelfOrParent() && !CopyEntry(entry))
                 return false;
             if (IsStopped())
                 return false;

@@ -13,10 +13,6 @@
 namespace qv {
 namespace {
 
-bool IsDotOrDotDot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 // Deletes below an open folder by name only, never through a link: a folder swapped for a
 // link while the delete runs cannot lead it out of the tree.
 class TreeDeleter {
@@ -39,7 +35,7 @@ public:
                 bGoOn ? reader.Next(entry) : platform::ReadStatus::Error;
             if (status == platform::ReadStatus::Entry) {
                 util.PumpFrame();
-                if (!IsDotOrDotDot(entry.name))
+                if (!entry.IsSelfOrParent())
                     DeleteEntry(reader, entry);
                 continue;
             }

@@ -22,6 +22,7 @@
 #include "controls/QvScriptedUiHost.h"
 #include "foundation/QvPath.h"
 #include "search/CQvFileMng.h"
+#include "search/QvSearchThreadsSetting.h"
 #include "support/TempTree.h"
 
 using namespace qv::app;
@@ -125,7 +126,7 @@ TEST_F(CTrawlixDlgSearchRunTest, TheRunReadsAheadOnAsManyThreadsAsTheSettingSays
         int nThreads;
     } cases[] = {{R"({"searchthreads":3})", 3},
                  {R"({"searchthreads":1})", 1},
-                 {R"({"searchthreads":0})", CQvFileMng::DefaultSearchThreads()}};
+                 {R"({"searchthreads":0})", qv::DefaultSearchThreads()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szUser);
         qvtest::QvAppTestHome::Get().WriteUserEnv(c.szUser);

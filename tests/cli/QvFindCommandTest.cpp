@@ -19,6 +19,7 @@
 #include "foundation/QvPath.h"
 #include "result/QvResultListDocument.h"
 #include "search/CQvFileMng.h"
+#include "search/QvSearchThreadsSetting.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/AwkwardTree.h"
 #include "support/FindSink.h"
@@ -317,7 +318,7 @@ TEST(QvFindCommandTest, WithoutJTheSearchThreadsSettingDecides) {
         {"{\"searchthreads\": 3}", {"/"}, 3},
         {"{\"searchthreads\": 3}", {"-j", "5", "/"}, 5},
         {"{\"searchthreads\": 1}", {"--threads=2", "/"}, 2},
-        {"{}", {"/"}, CQvFileMng::DefaultSearchThreads()},
+        {"{}", {"/"}, qv::DefaultSearchThreads()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szUser + (" " + c.args[0]));

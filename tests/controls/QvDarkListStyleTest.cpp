@@ -17,14 +17,13 @@ namespace {
 class CountingModel final : public QvDarkListModel {
 public:
     explicit CountingModel(int nRows) : m_nRows(nRows) {}
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : m_nRows;
-    }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : 2;
+    std::span<const QvDarkListColumn> Columns() const override {
+        static const QvDarkListColumn kColumns[] = {{QStringLiteral("A")}, {QStringLiteral("B")}};
+        return kColumns;
     }
 
 protected:
+    int RowCount() const override { return m_nRows; }
     QVariant CellData(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole)
             return {};

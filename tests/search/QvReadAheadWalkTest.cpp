@@ -23,6 +23,7 @@
 #include "platform/FolderHandle.h"
 #include "search/CQvFileMng.h"
 #include "search/QvFindWalk.h"
+#include "search/QvSearchThreadsSetting.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/AwkwardTree.h"
 #include "support/FindSink.h"
@@ -311,8 +312,8 @@ TEST(QvReadAheadWalkTest, TheEngineReadsAheadWithMoreThanOneThreadAndGivesTheSam
     CQvFileMng engine;
     engine.SetSearchThreads(0);
     EXPECT_EQ(engine.GetSearchThreads(), 1);
-    EXPECT_GE(CQvFileMng::DefaultSearchThreads(), 1);
-    EXPECT_LE(CQvFileMng::DefaultSearchThreads(), 8);
+    EXPECT_GE(qv::DefaultSearchThreads(), 1);
+    EXPECT_LE(qv::DefaultSearchThreads(), 8);
 }
 
 int CountEntries(const char* folder) {

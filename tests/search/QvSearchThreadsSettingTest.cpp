@@ -12,7 +12,7 @@
 namespace {
 
 TEST(QvSearchThreadsSettingTest, TheDefaultIsAtMostEightAndAtMostTheProcessorsAtHand) {
-    EXPECT_EQ(CQvFileMng::DefaultSearchThreads(), std::min(8, qv::platform::AvailableProcessors()));
+    EXPECT_EQ(qv::DefaultSearchThreads(), std::min(8, qv::platform::AvailableProcessors()));
 }
 
 TEST(QvSearchThreadsSettingTest, TheShippedSettingAsksForTheDefault) {
@@ -24,11 +24,11 @@ TEST(QvSearchThreadsSettingTest, TheShippedSettingAsksForTheDefault) {
     ASSERT_TRUE(
         settings.GetIntValue(QvString(u"searchthreads"), CQvJSONFileMng::kDocConfig, nShipped));
     EXPECT_EQ(nShipped, 0);
-    EXPECT_EQ(qv::ReadSearchThreadsSetting(settings), CQvFileMng::DefaultSearchThreads());
+    EXPECT_EQ(qv::ReadSearchThreadsSetting(settings), qv::DefaultSearchThreads());
 }
 
 TEST(QvSearchThreadsSettingTest, TheUserCopyComesFirstAndOnlyWholeNumbersFromOneTo64Count) {
-    const int nDefault = CQvFileMng::DefaultSearchThreads();
+    const int nDefault = qv::DefaultSearchThreads();
     struct Case {
         const char* what;
         Json::Value user;
