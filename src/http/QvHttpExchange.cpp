@@ -82,30 +82,30 @@ void QvHttpExchange::SetReply(ReplyKind kind, std::size_t nLimit) {
     m_nReplyLimit = std::min(nLimit, QvHttpLimits::kMaxBodyBytes);
 }
 
+namespace {
+
+// The error documents keep the layout their readers know, a blank after every comma.
+QvString ErrorDocument(const char16_t* szMsg, int nCode) {
+    QvString strDoc;
+    strDoc.Format(u"{\"lang\":\"kr\", \"msg\":\"%s\", \"msgcode\":\"%d\", \"nextflag\":\"L\"}",
+                  szMsg, nCode);
+    return strDoc;
+}
+
+}  // namespace
+
 QvString QvHttpExchange::GetErrorDocument(int nCode) {
     switch (nCode) {
         case kUrlEmpty:
-            return QvString(
-                u"{\"lang\":\"kr\", \"msg\":\"URL Not Found!\", \"msgcode\":\"-999\", "
-                u"\"nextflag\":\"L\"}");
+            return ErrorDocument(u"URL Not Found!", nCode);
         case kBadVerb:
-            return QvString(
-                u"{\"lang\":\"kr\", \"msg\":\"Request Parameter Error!\", \"msgcode\":\"-998\", "
-                u"\"nextflag\":\"L\"}");
+            return ErrorDocument(u"Request Parameter Error!", nCode);
         case kSessionOpenFailed:
-            return QvString(
-                u"{\"lang\":\"kr\", \"msg\":\"URL Open Error!\", \"msgcode\":\"-997\", "
-                u"\"nextflag\":\"L\"}");
+            return ErrorDocument(u"URL Open Error!", nCode);
         case kRequestOpenFailed:
         case kBufferGrowFailed:
-        case kNoResponse: {
-            QvString strDoc;
-            strDoc.Format(
-                u"{\"lang\":\"kr\", \"msg\":\"Response Data Error!\", \"msgcode\":\"%d\", "
-                u"\"nextflag\":\"L\"}",
-                nCode);
-            return strDoc;
-        }
+        case kNoResponse:
+            return ErrorDocument(u"Response Data Error!", nCode);
         default:
             return QvString(u"");
     }

@@ -14,6 +14,28 @@ void AppendText(QvFlexBuffer<unsigned char>& buffer, const QvString& strText) {
     buffer.Append(reinterpret_cast<const unsigned char*>(utf8.data()), n);
 }
 
+// A field name as it may stand inside name="...": the quote and line ends percent-encoded, as
+// browsers send them, so a name cannot end the header or start a part of its own.
+QvString QuotableFieldName(const QvString& strName) {
+    QvString strOut(u"");
+    for (const char16_t unit : strName.View()) {
+        switch (unit) {
+            case u'"':
+                strOut.Append(u"%22");
+                break;
+            case u'\r':
+                strOut.Append(u"%0D");
+                break;
+            case u'\n':
+                strOut.Append(u"%0A");
+                break;
+            default:
+                strOut.AppendChar(unit);
+        }
+    }
+    return strOut;
+}
+
 }  // namespace
 
 std::vector<unsigned char> QvHttpFormBody::Build(const QvString& strBoundary,
@@ -29,7 +51,7 @@ std::vector<unsigned char> QvHttpFormBody::Build(const QvString& strBoundary,
                                ? u"--%s\r\nContent-Disposition: form-data; name=\"%s\"\r\n\r\n%s"
                                : u"\r\n--%s\r\nContent-Disposition: form-data; "
                                  u"name=\"%s\"\r\n\r\n%s",
-                           strBoundary, strName, strValue);
+                           strBoundary, QuotableFieldName(strName), strValue);
             bFirstPart = false;
             AppendText(buffer, strPart);
         }

@@ -12,7 +12,8 @@ using QvHttpFormData = QvMap<QvString, QvMap<int, QvString>>;
 class QvHttpFormBody {
 public:
     // Fields in ascending name order, each name's entries in ascending kind order, then the
-    // closing line; every part is UTF-8 up to its first zero byte.
+    // closing line; every part is UTF-8 up to its first zero byte. A quote or line end in a
+    // field name is sent percent-encoded (%22, %0D, %0A).
     static std::vector<unsigned char> Build(const QvString& strBoundary,
                                             const QvHttpFormData& mapFormData);
     static QvString ContentTypeHeader(const QvString& strBoundary);

@@ -1,6 +1,9 @@
 #include "http/QvHttpWorkItem.h"
 
+#include <json/json.h>
+
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -14,39 +17,16 @@ const char16_t* DataTypeName(int nDataType) {
     return nDataType >= 0 && nDataType < 4 ? kNames[nDataType] : u"";
 }
 
-// The text as the contents of a JSON string, so a quote or a control character in a URL or
-// tag cannot break the descriptor.
-QvString JsonEscaped(const QvString& strText) {
-    static constexpr char16_t kHex[] = u"0123456789abcdef";
-    QvString strOut(u"");
-    for (const char16_t unit : strText.View()) {
-        switch (unit) {
-            case u'"':
-                strOut.Append(u"\\\"");
-                break;
-            case u'\\':
-                strOut.Append(u"\\\\");
-                break;
-            case u'\n':
-                strOut.Append(u"\\n");
-                break;
-            case u'\r':
-                strOut.Append(u"\\r");
-                break;
-            case u'\t':
-                strOut.Append(u"\\t");
-                break;
-            default:
-                if (unit < 0x20) {
-                    const char16_t escape[] = {
-                        u'\\', u'u', u'0', u'0', kHex[unit >> 4], kHex[unit & 0xF], 0};
-                    strOut.Append(escape);
-                } else {
-                    strOut.AppendChar(unit);
-                }
-        }
-    }
-    return strOut;
+// The text as a JSON string, quotes included, written by the JSON library so that a quote or
+// a control character in a URL or tag cannot break the descriptor; other characters stay
+// as they are.
+std::string JsonQuoted(const QvString& strText) {
+    static const Json::StreamWriterBuilder kWriter = [] {
+        Json::StreamWriterBuilder builder;
+        builder["emitUTF8"] = true;
+        return builder;
+    }();
+    return Json::writeString(kWriter, Json::Value(strText.ToUtf8String()));
 }
 
 }  // namespace
@@ -63,13 +43,17 @@ bool QvHttpWorkItem::Execute(QvHttpWorkItem* pItem) {
 QvString QvHttpWorkItem::MakeReqInfo(int nReqIdx, const QvString& strBaseUrl,
                                      const QvString& strHeadInfo, const QvString& strHttpConHead,
                                      int nReqType, int nDataType, const QvString& strOnlyReturn) {
-    QvString strInfo;
-    strInfo.Format(
-        u"{\"reqidx\":%d,\"baseurl\":\"%s\",\"headinfo\":\"%s\",\"httpconhead\":\"%s\","
-        u"\"reqtype\":\"%s\",\"datatype\":\"%s\",\"onlyreturn\":\"%s\"}",
-        nReqIdx, JsonEscaped(strBaseUrl), JsonEscaped(strHeadInfo), JsonEscaped(strHttpConHead),
-        ReqTypeName(nReqType), DataTypeName(nDataType), JsonEscaped(strOnlyReturn));
-    return strInfo;
+    // The members keep the order the descriptor's readers know, reqidx first.
+    const std::string strInfo = "{\"reqidx\":" + std::to_string(nReqIdx) +
+                                ",\"baseurl\":" + JsonQuoted(strBaseUrl) +
+                                ",\"headinfo\":" + JsonQuoted(strHeadInfo) +
+                                ",\"httpconhead\":" + JsonQuoted(strHttpConHead) +
+                                ",\"reqtype\":" + JsonQuoted(QvString(ReqTypeName(nReqType))) +
+                                ",\"datatype\":" + JsonQuoted(QvString(DataTypeName(nDataType))) +
+                                ",\"onlyreturn\":" + JsonQuoted(strOnlyReturn) + "}";
+    QvString strOut;
+    strOut.AssignUtf8(strInfo.data(), static_cast<int>(strInfo.size()));
+    return strOut;
 }
 
 void QvHttpWorkItem::PrepareUrl(const QvString& strUrl) {

@@ -41,11 +41,18 @@ TEST(QvWindowActivatorTest, AnOpenModalDialogIsTheOneBroughtBack) {
 }
 
 TEST(QvWindowActivatorTest, AWindowAlreadyGoneIsLeftAlone) {
+    // The user's other window keeps the focus: nothing is brought forward in its place.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }, kWaitMs));
     auto pWindow = std::make_unique<QWidget>();
     QvWindowActivator activator(pWindow.get());
     pWindow.reset();
     activator.ActivateInstance();
-    SUCCEED();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &other);
+    EXPECT_EQ(QApplication::topLevelWidgets(), QWidgetList{&other});
 }
 
 }  // namespace

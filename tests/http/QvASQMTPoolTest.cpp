@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -223,11 +224,21 @@ TEST(QvASQMTPoolTest, AWorkFunctionThatThrowsLeavesItsWorkerRunning) {
         EXPECT_TRUE(recorder.WaitFinished(i));
 }
 
+// The threads of this process, as the kernel counts them.
+std::size_t ThreadCount() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
 TEST(QvASQMTPoolTest, AnIdlePoolEndsAllItsThreads) {
+    const std::size_t nBefore = ThreadCount();
     for (int i = 0; i < 20; ++i) {
         QvASQMTPool<int> pool([](int) { return true; });
+        EXPECT_GT(ThreadCount(), nBefore);
     }
-    SUCCEED();
+    EXPECT_EQ(ThreadCount(), nBefore);
 }
 
 }  // namespace

@@ -134,6 +134,12 @@ TEST_F(QvHttpClientTest, FormBodiesFollowNameAndKindOrder) {
                     "\"b\"\r\n\r\nword\r\n--" + b + "\r\n" + d + "\"b\"\r\n\r\njson\r\n--" + b +
                     "--\r\n";
          }},
+        {"a name that would end its header and start a part of its own",
+         Form({{u"x\"\r\n\r\nevil", 0, "v"}}),
+         [](const std::string& b) {
+             return "--" + b + "\r\nContent-Disposition: form-data; name=\"x%22%0D%0A%0D%0Aevil\"" +
+                    "\r\n\r\nv\r\n--" + b + "--\r\n";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);

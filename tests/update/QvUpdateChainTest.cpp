@@ -306,7 +306,9 @@ TEST(QvUpdateChainTest, AClickWhileTheQuestionIsOpenDropsTheFirstChainsNextStep)
     EXPECT_TRUE(scenario.HomeEntries().empty());
 }
 
-TEST(QvUpdateChainTest, RepliesOfAServerThatAnswersAtOnceAreNeitherLostNorMisrouted) {
+// Each click of a chain that ends before the next gets its own answer; the race of a reply
+// that comes before its index is stored is the reply-index test's.
+TEST(QvUpdateChainTest, TwentyClicksAgainstAQuickServerShowTwentyAnswers) {
     UpdateScenario scenario;
     ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.1"}));
     for (int i = 0; i < 20; ++i)
