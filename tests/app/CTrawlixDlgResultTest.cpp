@@ -216,7 +216,8 @@ TEST_F(CTrawlixDlgResultTest, ASearchRestsTheWindowThenRefillsItVisibleOrNot) {
         EXPECT_FALSE(seen.bButtonsEnabled);
         EXPECT_FALSE(seen.bControlsEnabled);
 
-        EXPECT_EQ(qvtest::StatusText(m_dialog, kLineNotify1), "The result list is being updated. ");
+        // The refill's line is replaced once the refill has ended.
+        EXPECT_EQ(qvtest::StatusText(m_dialog, kLineNotify1), "The result list has been updated. ");
         EXPECT_EQ(qvtest::Status(m_dialog, kLineNotify1).color, QColor(184, 215, 163));
         EXPECT_EQ(m_dialog.FileResults().GetCount(), nFiles);
         EXPECT_EQ(qvtest::ResultRows(window), FoundRows());

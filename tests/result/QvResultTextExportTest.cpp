@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "platform/ArgDumpReader.h"
+#include "result/QvDatedFileName.h"
 #include "result/ResultTestSupport.h"
 
 namespace {
@@ -91,10 +92,12 @@ TEST_F(QvResultTextExportTest, FilesComeBeforeFoldersAndEachLineIsLogged) {
         EXPECT_NE(log.find(line), std::string::npos) << line << " in " << log;
 }
 
-TEST_F(QvResultTextExportTest, TheNameIsTheLocalTimeOfTheExport) {
+TEST_F(QvResultTextExportTest, TheNameIsTheLocalTimeOfTheExportNumberedWhenTaken) {
     const qv::platform::LocalTime time{2024, 3, 7, 9, 5, 1, 0};
-    EXPECT_EQ(qvtest::Utf8(qv::result::MakeResultFileName(time).View()),
+    EXPECT_EQ(qvtest::Utf8(qv::result::MakeDatedFileName(time, 1, u".txt").View()),
               "2024-03-07_09-05-01_Result.txt");
+    EXPECT_EQ(qvtest::Utf8(qv::result::MakeDatedFileName(time, 2, u".xlsx").View()),
+              "2024-03-07_09-05-01_Result-2.xlsx");
 }
 
 TEST_F(QvResultTextExportTest, TheFileIsWrittenInUserAndOpenedWithTheTextProgram) {

@@ -24,7 +24,8 @@ TEST(QvSpreadsheetExportTest, TheCallsGoOutInOrderWithTheirIdsAndArguments) {
     QvResultRowList rows;
     qvtest::FillRows(rows, {"/a/x.txt", "/a/caf\xC3\xA9.txt"}, {"/a/dir"});
 
-    EXPECT_TRUE(qv::result::SendResultsToSpreadsheet(*pApp, rows));
+    EXPECT_EQ(qv::result::SendResultsToSpreadsheet(*pApp, rows).eSend,
+              qv::result::QvSpreadsheetSend::Sent);
 
     EXPECT_EQ(automation.pLog->calls,
               qvtest::ExpectedExportCalls({"/a/x.txt", "/a/caf\xC3\xA9.txt", "/a/dir"}));

@@ -42,7 +42,8 @@ protected:
         qv::result::QvSpreadsheetStart eStart = qv::result::QvSpreadsheetStart::CouldNotStart;
         const auto pApp = qv::result::StartSpreadsheet(automation, eStart);
         EXPECT_EQ(eStart, qv::result::QvSpreadsheetStart::Started);
-        return pApp && qv::result::SendResultsToSpreadsheet(*pApp, m_rows);
+        return pApp && qv::result::SendResultsToSpreadsheet(*pApp, m_rows).eSend ==
+                           qv::result::QvSpreadsheetSend::Sent;
     }
 
     std::vector<std::string> TempFiles() const {
@@ -173,14 +174,6 @@ TEST(QvXlsxFileTest, CellNamesParseToRowAndColumn) {
             EXPECT_EQ(nColumn, c.nColumn);
         }
     }
-}
-
-TEST(QvXlsxFileTest, WorkbookNamesAreDatedAndNumberedAfterTheFirst) {
-    const qv::platform::LocalTime time{2025, 12, 1, 23, 59, 58, 0};
-    EXPECT_EQ(qvtest::Utf8(qv::result::MakeWorkbookName(time, 1).View()),
-              "2025-12-01_23-59-58_Result.xlsx");
-    EXPECT_EQ(qvtest::Utf8(qv::result::MakeWorkbookName(time, 2).View()),
-              "2025-12-01_23-59-58_Result-2.xlsx");
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST_F(CQvResultSubWndOperationsTest, DeleteAsksOnceAndNoEndsTheCommand) {
     EXPECT_EQ(m_tree.List(), (std::vector<std::string>{"src/", "xdg/", "xdg/empty/"}));
 }
 
-TEST_F(CQvResultSubWndOperationsTest, EscapeStopsAfterTheRowInHandAndTheFrameEndsAsUsual) {
+TEST_F(CQvResultSubWndOperationsTest, EscapeStopsAfterTheRowInHandAndSaysItStopped) {
     for (int i = 0; i < 5; ++i)
         m_tree.AddFile("src/f" + std::to_string(i));
     Create({"src/f0", "src/f1", "src/f2", "src/f3", "src/f4"}, {});
@@ -183,7 +183,7 @@ TEST_F(CQvResultSubWndOperationsTest, EscapeStopsAfterTheRowInHandAndTheFrameEnd
 
     EXPECT_EQ(m_delegate.events, (Events{Progress("Delete [0/5] Process", " Succces:1, Failed:0"),
                                          Progress("Delete [1/5] Process", " Succces:2, Failed:0"),
-                                         Completion("Result Delete Complete!")}));
+                                         Completion("Result Delete Stopped!")}));
     EXPECT_FALSE(m_tree.Exists("src/f1"));
     EXPECT_TRUE(m_tree.Exists("src/f2"));
     // Escape outside an operation is the window's own again.
