@@ -232,11 +232,13 @@ TEST_F(CQvResultSubWndOperationsTest, RenameRunsTheRulesOfTheDialog) {
     m_tree.AddFolder("src/album");
     Create({"src/photo.jpg"}, {"src/album"});
     qvtest::WhenModal<CDlgReaNameRule>([](CDlgReaNameRule& dialog) {
-        dialog.KindCombo()->setCurrentIndex(1);
-        emit dialog.KindCombo()->activated(1);
-        dialog.FindEdit()->setText(QStringLiteral("2020_"));
-        dialog.OnAddRule();
-        dialog.accept();
+        QTest::keyClick(dialog.KindCombo(), Qt::Key_Down);
+        QTest::keyClicks(dialog.FindEdit(), QStringLiteral("2020_"));
+        QTest::keyClick(dialog.FindEdit(), Qt::Key_Return);
+        for (QPushButton* pButton : dialog.findChildren<QPushButton*>()) {
+            if (pButton->text() == QStringLiteral("OK"))
+                pButton->click();
+        }
     });
 
     m_pWindow->OnRename();
