@@ -79,7 +79,7 @@ std::shared_ptr<IQvDispatch> StartSpreadsheet(IQvAutomationHost& host, QvSpreads
 }
 
 QvSpreadsheetSendResult SendResultsToSpreadsheet(IQvDispatch& application,
-                                                 const IQvResultRowSource& rows) {
+                                                 const IQvResultRowSource& rows, int nSheetRows) {
     if (const int nTooLong = FirstTooLong(rows); nTooLong >= 0)
         return QvSpreadsheetSendResult{QvSpreadsheetSend::PathTooLong, nTooLong};
     if (!Put(&application, kDispVisible, QvVariant::Bool(false)))
@@ -96,7 +96,7 @@ QvSpreadsheetSendResult SendResultsToSpreadsheet(IQvDispatch& application,
     int nCell = 2;
     const int nCount = rows.GetRowCount();
     for (int i = 0; i < nCount; ++i, ++nCell) {
-        if (nCell > kSheetRows) {
+        if (nCell > nSheetRows) {
             pSheet = Get(pSheets.get(), kDispAdd, QvInvokeKind::Method,
                          {QvVariant::Missing(), QvVariant::Dispatch(pSheet)});
             nCell = 1;

@@ -50,10 +50,11 @@ struct QvSpreadsheetSendResult {
 };
 
 // The calls in order: hidden, a new workbook, its first sheet, A1 and one cell per row, then
-// shown. Rows past a sheet's kSheetRows go on to further sheets (Sheets.Add after the last
+// shown. Rows past a sheet's nSheetRows go on to further sheets (Sheets.Add after the last
 // one), from A1. Every call's result is checked: the first that fails ends the export, and the
 // workbook is not shown.
 QvSpreadsheetSendResult SendResultsToSpreadsheet(IQvDispatch& application,
-                                                 const IQvResultRowSource& rows);
+                                                 const IQvResultRowSource& rows,
+                                                 int nSheetRows = kSheetRows);
 
 }  // namespace qv::result

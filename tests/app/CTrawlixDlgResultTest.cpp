@@ -271,6 +271,23 @@ TEST_F(CTrawlixDlgResultTest, ADeleteShowsItsProgressCompletionAndFinalCounts) {
     EXPECT_EQ(m_tree.List(), (std::vector<std::string>{"notes.md", "sub/"}));
 }
 
+// The counts line always shows the operation just run: a delete of an empty list replaces the
+// counts of the delete before it.
+TEST_F(CTrawlixDlgResultTest, TheCountsLineShowsTheOperationJustRun) {
+    CQvResultSubWnd& window = SearchAndOpen();
+    m_boxes.Script(QvMsgAnswer::Yes);
+    window.OperationButton(kDeleteButton)->click();
+    EXPECT_EQ(qvtest::StatusText(m_dialog, kLineNotify2), " Succces:4, Failed:0 ");
+
+    qvtest::PrepareSearch(m_dialog, m_host, m_tree.Root(), {{"nothing-matches", 1}});
+    m_dialog.Controls().pSearchStart->click();
+    ASSERT_EQ(window.Rows().GetRowCount(), 0);
+    window.OperationButton(kDeleteButton)->click();
+
+    EXPECT_EQ(qvtest::StatusText(m_dialog, kLineNotify1), "Result Delete Complete! ");
+    EXPECT_EQ(qvtest::StatusText(m_dialog, kLineNotify2), " Succces:0, Failed:0 ");
+}
+
 // An operation sends one event per row; the lines show the first at once, then at most one a
 // frame, and the last ones when the loop lets events through.
 TEST_F(CTrawlixDlgResultTest, RowEventsShowAtMostOnceAFrameAndTheLastAlways) {
