@@ -187,6 +187,17 @@ TEST_F(QvXlsxAutomationTest, FurtherSheetsAreWrittenAndNoCellIsDropped) {
     EXPECT_EQ(automation.GetWrittenFile().ToUtf8String(), m_opened[0].second);
 }
 
+// Every call of the library is checked: a cell the sheet cannot hold writes no file at all,
+// rather than a workbook with the cell missing.
+TEST(QvXlsxFileTest, ACellTheSheetCannotHoldWritesNoFile) {
+    qvtest::TempTree tree;
+    const std::vector<qv::result::QvXlsxSheet> sheets = {
+        {{0, 0, "fits"}, {1048576, 0, "one row past the sheet"}}};
+    const qv::platform::LocalTime time{2025, 1, 2, 3, 4, 5, 0};
+    EXPECT_TRUE(qv::result::WriteNewWorkbook(qvtest::Qv(tree.Root()), sheets, time).IsEmpty());
+    EXPECT_TRUE(tree.List().empty());
+}
+
 TEST(QvXlsxFileTest, CellNamesParseToRowAndColumn) {
     struct Case {
         std::u16string name;
