@@ -170,7 +170,7 @@ bool FollowHandled(QvResultProgress& progress, QvResultRowList& rows, int nRow,
         rows.MarkDeleted(nRow);
         progress.Succeeded(nRow, QvRowOutcome::Deleted);
     } else {
-        rows.SetPath(nRow, std::move(found.strNewPath));
+        rows.SetPath(nRow, found.strNewPath.View());
         progress.Succeeded(nRow, QvRowOutcome::Moved);
     }
     return true;
@@ -260,7 +260,7 @@ QvResultRunEnd MoveResults(const QvResultRun& run, const QvString& strDest, bool
         }
         if (!run.IsFileRow(i))
             moved.Add(paths.strSource.View(), paths.strTarget);
-        run.rows.SetPath(i, paths.strTarget);
+        run.rows.SetPath(i, paths.strTarget.View());
         op.progress.Succeeded(i, QvRowOutcome::Moved);
     }
     return Finish(op.progress, run, i, bRowStopped);

@@ -67,7 +67,7 @@ void FollowRenamed(QvResultRowList& rows, int nRow, const QvHandledFolders& rena
     QvHandledFolders::Found found =
         renamed.Find(rows.GetItemText(nRow, IQvResultRowSource::kFullPathColumn));
     if (found.bFound && !found.bDeleted)
-        rows.SetPath(nRow, std::move(found.strNewPath));
+        rows.SetPath(nRow, found.strNewPath.View());
 }
 
 }  // namespace
@@ -99,10 +99,9 @@ QvResultRunEnd RenameResults(const QvResultRun& run, const Json::Value& rules) {
             progress.Failed(i, nResult);
             continue;
         }
-        const QvString strNew(std::u16string_view(renamer.NewPath()));
         if (!bFile)
-            renamed.Add(strOld.View(), strNew);
-        run.rows.SetPath(i, strNew);
+            renamed.Add(strOld.View(), QvString(std::u16string_view(renamer.NewPath())));
+        run.rows.SetPath(i, renamer.NewPath());
         progress.Succeeded(i, QvRowOutcome::Renamed);
     }
     return progress.Finish(i, i < run.RowCount());

@@ -73,16 +73,16 @@ void QvResultRowList::SetDetail(int nRow, QvString strDetail) {
     }
 }
 
-void QvResultRowList::SetPath(int nRow, QvString strFullPath) {
+void QvResultRowList::SetPath(int nRow, std::u16string_view strFullPath) {
     if (GetRow(nRow) == nullptr)
         return;
-    QvResultRow& row = m_rows[static_cast<std::size_t>(nRow)];
-    const int nSep = strFullPath.ReverseFind(kPathSep);
+    const std::size_t sep = strFullPath.rfind(kPathSep);
     // A path without a separator past its first unit would be no row; it keeps the old one.
-    if (nSep < 1)
+    if (sep == std::u16string_view::npos || sep < 1)
         return;
-    row.strFullPath = std::move(strFullPath);
-    row.nSep = nSep;
+    QvResultRow& row = m_rows[static_cast<std::size_t>(nRow)];
+    row.strFullPath.Assign(strFullPath.data(), static_cast<int>(strFullPath.size()));
+    row.nSep = static_cast<int>(sep);
 }
 
 void QvResultRowList::MarkDeleted(int nRow) {

@@ -32,8 +32,9 @@ public:
     void SetOutcome(int nRow, QvRowOutcome eOutcome, int nReason = 0);
     // The target of a Copied row, or the whole reason of a Failed one.
     void SetDetail(int nRow, QvString strDetail);
-    // The entry of row nRow now lies at strFullPath.
-    void SetPath(int nRow, QvString strFullPath);
+    // The entry of row nRow now lies at strFullPath; the row's string is reused when it can
+    // hold it.
+    void SetPath(int nRow, std::u16string_view strFullPath);
     void MarkDeleted(int nRow);
     bool IsDeleted(int nRow) const;
     QvRowOutcome GetOutcome(int nRow) const;
