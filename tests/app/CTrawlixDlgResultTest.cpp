@@ -288,6 +288,21 @@ TEST_F(CTrawlixDlgResultTest, TheCountsLineShowsTheOperationJustRun) {
     EXPECT_EQ(qvtest::StatusText(m_dialog, kLineNotify2), " Succces:0, Failed:0 ");
 }
 
+// While one large file copies, the first line says how far it is; the row's own event then
+// takes the line back.
+TEST_F(CTrawlixDlgResultTest, TheProgressOfALargeFileShowsOnTheFirstLine) {
+    m_dialog.onNotifyRowProgress(u"Copy [0/1] 4.0 MiB of 9.0 MiB");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return qvtest::StatusText(m_dialog, kLineNotify1) == "Copy [0/1] 4.0 MiB of 9.0 MiB ";
+        },
+        kWaitMs));
+    m_dialog.onNotifyEvent(u"MSG", u"Copy [0/1] Process", u" Succces:1, Failed:0");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return qvtest::StatusText(m_dialog, kLineNotify1) == "Copy [0/1] Process "; },
+        kWaitMs));
+}
+
 // An operation sends one event per row; the lines show the first at once, then at most one a
 // frame, and the last ones when the loop lets events through.
 TEST_F(CTrawlixDlgResultTest, RowEventsShowAtMostOnceAFrameAndTheLastAlways) {
