@@ -64,6 +64,12 @@ int CheckTarget(int folder, const char* name, const FileIdentity& source, CopyCo
     return control.MayReplace(IdentityOf(own)) ? 0 : kCopyKeptTarget;
 }
 
+int CheckTargetOf(const char* source, const char* target, CopyControl& control, struct stat& from) {
+    if (::lstat(source, &from) != 0)
+        return errno;
+    return CheckTarget(AT_FDCWD, target, IdentityOf(from), control);
+}
+
 int KeepModeAndTimes(CopyControl& control, int fd, const struct stat& from) {
     const int nMode = control.SetMode(fd, from.st_mode & 01777);
     if (nMode != 0 && !CannotHold(nMode))

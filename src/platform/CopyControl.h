@@ -68,5 +68,7 @@ int KeepModeAndTimes(CopyControl& control, const FolderHandle& folder, const str
 // may go; EISDIR for a folder, kCopySameEntry when it is the source itself (through a link
 // or as another hard link), or the refusal of pControl's rules.
 int CheckTarget(int folder, const char* name, const FileIdentity& source, CopyControl& control);
+// The same for the entry source itself (a link not followed), whose status lands in from.
+int CheckTargetOf(const char* source, const char* target, CopyControl& control, struct stat& from);
 
 }  // namespace qv::platform

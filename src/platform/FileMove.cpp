@@ -1,6 +1,5 @@
 #include "platform/FileMove.h"
 
-#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,14 +13,12 @@ namespace qv::platform {
 int MoveTo(const char* source, const char* target, CopyControl* pControl) {
     if (source == nullptr || target == nullptr || source[0] == '\0' || target[0] == '\0')
         return EINVAL;
-    struct stat from {};
-    if (::lstat(source, &from) != 0)
-        return errno;
     CopyControl plain;
     CopyControl& control = pControl != nullptr ? *pControl : plain;
-    const FileIdentity identity{from.st_dev, from.st_ino};
-    if (const int nCheck = CheckTarget(AT_FDCWD, target, identity, control); nCheck != 0)
+    struct stat from {};
+    if (const int nCheck = CheckTargetOf(source, target, control, from); nCheck != 0)
         return nCheck;
+    const FileIdentity identity{from.st_dev, from.st_ino};
     if (::rename(source, target) == 0) {
         control.OnPlaced(identity, identity);
         return 0;

@@ -1,6 +1,5 @@
 #include "platform/LinkCopy.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -45,16 +44,14 @@ bool MakeLinkBeside(const std::string& linkText, const std::string& target, std:
 int CopyLinkTo(const char* source, const char* target, CopyControl* pControl) {
     if (source == nullptr || target == nullptr)
         return EINVAL;
-    struct stat from {};
-    if (::lstat(source, &from) != 0)
-        return errno;
-    if (!S_ISLNK(from.st_mode))
-        return EINVAL;
     CopyControl plain;
     CopyControl& control = pControl != nullptr ? *pControl : plain;
-    const FileIdentity identity{from.st_dev, from.st_ino};
-    if (const int nCheck = CheckTarget(AT_FDCWD, target, identity, control); nCheck != 0)
+    struct stat from {};
+    if (const int nCheck = CheckTargetOf(source, target, control, from); nCheck != 0)
         return nCheck;
+    if (!S_ISLNK(from.st_mode))
+        return EINVAL;
+    const FileIdentity identity{from.st_dev, from.st_ino};
     std::string linkText;
     std::string temp;
     if (!ReadLinkText(source, linkText) || !MakeLinkBeside(linkText, target, temp))

@@ -7,14 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
-#include <latch>
-#include <thread>
 
 #include "result/QvResultFileOps.h"
 #include "result/ResultOpsFixture.h"
 #include "support/AsOrdinaryUser.h"
+#include "support/ExchangeLoop.h"
 #include "support/RecordingUiHost.h"
 
 namespace {
@@ -256,20 +254,11 @@ TEST_F(QvResultFileOpsSafetyTest, AMoveCannotBeTurnedAgainstItsOwnFolder) {
         else
             m_tree.AddFolder("dest");
         qvtest::FillRows(m_rows, {}, {P("victim/real")});
-        const int folder = open(P("victim").c_str(), O_RDONLY | O_DIRECTORY);
-        ASSERT_GE(folder, 0);
-        std::atomic<bool> bDone{false};
-        std::latch started(1);
-        std::thread swapper([&] {
-            started.count_down();
-            while (!bDone.load())
-                renameat2(folder, "real", folder, "swap", RENAME_EXCHANGE);
-        });
-        started.wait();
-        qv::result::MoveResults(Run(), Qv(P("dest")), false);
-        bDone = true;
-        swapper.join();
-        close(folder);
+        {
+            const qvtest::ExchangeLoop swapper(P("victim"), "real", "swap");
+            ASSERT_TRUE(swapper.IsReady());
+            qv::result::MoveResults(Run(), Qv(P("dest")), false);
+        }
 
         ASSERT_EQ(m_tree.List("outside"), outside);
         for (int i = 0; i < 10; ++i) {

@@ -9,6 +9,14 @@ namespace {
 using qv::result::QvSpreadsheetStart;
 using qvtest::RecordingAutomation;
 
+// An application of the recording backend, started as the export starts one.
+std::shared_ptr<IQvDispatch> Start(RecordingAutomation& automation) {
+    QvSpreadsheetStart eStart = QvSpreadsheetStart::CouldNotStart;
+    std::shared_ptr<IQvDispatch> pApp = qv::result::StartSpreadsheet(automation, eStart);
+    EXPECT_EQ(eStart, QvSpreadsheetStart::Started);
+    return pApp;
+}
+
 TEST(QvSpreadsheetExportTest, CellNamesAreColumnAAndTheRowNumber) {
     EXPECT_EQ(qvtest::Utf8(qv::result::MakeCellName(1).View()), "A1");
     EXPECT_EQ(qvtest::Utf8(qv::result::MakeCellName(2).View()), "A2");
@@ -37,8 +45,7 @@ TEST(QvSpreadsheetExportTest, TheCallsGoOutInOrderWithTheirIdsAndArguments) {
 
 TEST(QvSpreadsheetExportTest, AnEmptyListFillsOnlyA1) {
     RecordingAutomation automation;
-    QvSpreadsheetStart eStart = QvSpreadsheetStart::CouldNotStart;
-    const auto pApp = qv::result::StartSpreadsheet(automation, eStart);
+    const auto pApp = Start(automation);
     ASSERT_TRUE(pApp);
     QvResultRowList rows;
     qv::result::SendResultsToSpreadsheet(*pApp, rows);
@@ -49,8 +56,7 @@ TEST(QvSpreadsheetExportTest, AnEmptyListFillsOnlyA1) {
 // keeps the heading in A1. Three rows to a sheet stand for the sheet's 1,048,576.
 TEST(QvSpreadsheetExportTest, RowsPastASheetGoOnToFurtherSheets) {
     RecordingAutomation automation;
-    QvSpreadsheetStart eStart = QvSpreadsheetStart::CouldNotStart;
-    const auto pApp = qv::result::StartSpreadsheet(automation, eStart);
+    const auto pApp = Start(automation);
     ASSERT_TRUE(pApp);
     QvResultRowList rows;
     qvtest::FillRows(rows, {"/a/r0", "/a/r1", "/a/r2", "/a/r3", "/a/r4", "/a/r5"});
@@ -80,8 +86,7 @@ TEST(QvSpreadsheetExportTest, RowsPastASheetGoOnToFurtherSheets) {
 // The first call that fails ends the export, and nothing is shown as if it were whole.
 TEST(QvSpreadsheetExportTest, AFailedCallEndsTheExportUnshown) {
     RecordingAutomation automation;
-    QvSpreadsheetStart eStart = QvSpreadsheetStart::CouldNotStart;
-    const auto pApp = qv::result::StartSpreadsheet(automation, eStart);
+    const auto pApp = Start(automation);
     ASSERT_TRUE(pApp);
     QvResultRowList rows;
     qvtest::FillRows(rows, {"/a/0", "/a/1", "/a/2"});
@@ -98,8 +103,7 @@ TEST(QvSpreadsheetExportTest, AFailedCallEndsTheExportUnshown) {
 
 TEST(QvSpreadsheetExportTest, APathLongerThanACellHoldsSendsNothing) {
     RecordingAutomation automation;
-    QvSpreadsheetStart eStart = QvSpreadsheetStart::CouldNotStart;
-    const auto pApp = qv::result::StartSpreadsheet(automation, eStart);
+    const auto pApp = Start(automation);
     ASSERT_TRUE(pApp);
     QvResultRowList rows;
     const std::string fits = "/a/" + std::string(32767 - 3, 'x');

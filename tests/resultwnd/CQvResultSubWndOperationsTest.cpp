@@ -72,6 +72,18 @@ protected:
 
     std::string P(const std::string& relative) const { return m_tree.Path(relative); }
 
+    // The real spreadsheet backend, writing its workbooks into the folder relative and
+    // opening none.
+    void UseWorkbooksIn(const std::string& relative) {
+        m_tree.AddFolder(relative);
+        m_tree.AddFile("bin/sheet app", "#!/bin/sh\n");
+        qvtest::RegisterProgram(m_tree, m_env, ".xlsx",
+                                "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                                P("bin/sheet app"));
+        m_pWindow->SetAutomationHost(std::make_unique<qv::result::QvXlsxAutomation>(
+            qvtest::Qv(P(relative)), [](const QvString&, const QvString&) { return true; }));
+    }
+
     qvtest::TempTree m_tree;
     qvtest::ScopedEnv m_env;
     qvtest::QvScriptedUiHost m_host;
@@ -398,14 +410,8 @@ TEST_F(CQvResultSubWndOperationsTest, SaveExcelSendsTheCallsInItsFrame) {
 }
 
 TEST_F(CQvResultSubWndOperationsTest, SaveExcelNamesTheWorkbookWritten) {
-    m_tree.AddFolder("sheets");
     Create({"src/a.txt"}, {});
-    m_tree.AddFile("bin/sheet app", "#!/bin/sh\n");
-    qvtest::RegisterProgram(m_tree, m_env, ".xlsx",
-                            "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
-                            P("bin/sheet app"));
-    m_pWindow->SetAutomationHost(std::make_unique<qv::result::QvXlsxAutomation>(
-        qvtest::Qv(P("sheets")), [](const QvString&, const QvString&) { return true; }));
+    UseWorkbooksIn("sheets");
 
     m_pWindow->OnSaveExcel();
 
@@ -418,14 +424,8 @@ TEST_F(CQvResultSubWndOperationsTest, SaveExcelNamesTheWorkbookWritten) {
 // A path longer than a cell holds: the message names its row, no file is left and no
 // completion is sent.
 TEST_F(CQvResultSubWndOperationsTest, APathTooLongForACellFailsTheSpreadsheetExport) {
-    m_tree.AddFolder("sheets");
     Create({"src/a.txt", "src/" + std::string(40000, 'x')}, {});
-    m_tree.AddFile("bin/sheet app", "#!/bin/sh\n");
-    qvtest::RegisterProgram(m_tree, m_env, ".xlsx",
-                            "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
-                            P("bin/sheet app"));
-    m_pWindow->SetAutomationHost(std::make_unique<qv::result::QvXlsxAutomation>(
-        qvtest::Qv(P("sheets")), [](const QvString&, const QvString&) { return true; }));
+    UseWorkbooksIn("sheets");
 
     m_pWindow->OnSaveExcel();
 

@@ -6,17 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
-#include <latch>
 #include <string>
-#include <thread>
 
 #include "foundation/QvEvent.h"
 #include "foundation/QvPath.h"
 #include "search/CQvFileMng.h"
 #include "support/AsOrdinaryUser.h"
+#include "support/ExchangeLoop.h"
 #include "support/NamedTrees.h"
 #include "support/RecordingUiHost.h"
 #include "support/ScopedFileLimit.h"
@@ -332,20 +330,11 @@ TEST(CQvFileMngDeleteTreeTest, AFolderSwappedForALinkNeverLeadsOutside) {
             tree.AddFile("victim/sub/deeper/g" + std::to_string(i));
         }
         tree.AddLink("victim/swap", "../outside");
-        const int folder = open(tree.Path("victim").c_str(), O_RDONLY | O_DIRECTORY);
-        ASSERT_GE(folder, 0);
-        std::atomic<bool> bDone{false};
-        std::latch started(1);
-        std::thread swapper([&] {
-            started.count_down();
-            while (!bDone.load())
-                renameat2(folder, "sub", folder, "swap", RENAME_EXCHANGE);
-        });
-        started.wait();
-        Delete(tree.Path("victim"));
-        bDone = true;
-        swapper.join();
-        close(folder);
+        {
+            const qvtest::ExchangeLoop swapper(tree.Path("victim"), "sub", "swap");
+            ASSERT_TRUE(swapper.IsReady());
+            Delete(tree.Path("victim"));
+        }
         ASSERT_EQ(tree.List("outside"), outside);
         Delete(tree.Path("victim"));
         unlink(tree.Path("victim/swap").c_str());
