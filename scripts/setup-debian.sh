@@ -8,7 +8,7 @@ packages=(
     libjsoncpp-dev qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev libsodium-dev
     libxlsxwriter-dev libcpp-httplib-dev
     xvfb xauth unzip
-    openbox x11-utils dpkg-dev
+    openbox x11-utils dpkg-dev libxcb1-dev
 )
 
 missing=()
