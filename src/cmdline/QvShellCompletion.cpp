@@ -56,28 +56,23 @@ std::string FunctionName(std::string_view program) {
     return name;
 }
 
-std::string JoinNames(const QvCompletionSpec& spec, bool bWithValue) {
+// The names of every row (or of the rows that take a value), joined by separator.
+std::string JoinNames(const QvCompletionSpec& spec, std::string_view separator,
+                      bool bValueRowsOnly) {
     std::string names;
     for (const QvOptionNames& row : spec.rows) {
-        if (row.szValue.empty() == bWithValue)
+        if (bValueRowsOnly && row.szValue.empty())
             continue;
-        for (const std::string_view name : NamesOfRow(row)) {
-            if (!names.empty())
-                names += bWithValue ? "|" : " ";
-            names += name;
-        }
+        for (const std::string_view name : NamesOfRow(row))
+            names.append(names.empty() ? "" : separator).append(name);
     }
     return names;
 }
 
 std::string BashScript(const QvCompletionSpec& spec) {
-    std::string all;
-    for (const QvOptionNames& row : spec.rows) {
-        for (const std::string_view name : NamesOfRow(row))
-            all.append(all.empty() ? "" : " ").append(name);
-    }
+    const std::string all = JoinNames(spec, " ", false);
+    const std::string withValue = JoinNames(spec, "|", true);
     const std::string function = FunctionName(spec.szProgram);
-    const std::string withValue = JoinNames(spec, true);
     std::string script = "# bash completion for " + std::string(spec.szProgram) +
                          ", made from its option table.\n" + function +
                          "() {\n"

@@ -2,7 +2,6 @@
 // fish: each offers exactly the options of the program's table, and folders for PATH.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <regex>
 #include <set>
 #include <sstream>
