@@ -17,9 +17,10 @@ std::string OneLineHelp(const QvOptionNames& row) {
 
 std::vector<std::string_view> NamesOfRow(const QvOptionNames& row) {
     std::vector<std::string_view> names;
-    if (!row.szShort.empty())
-        names.push_back(row.szShort);
-    names.push_back(row.szLong);
+    for (const std::string_view name : {row.szShort, row.szLong}) {
+        if (!name.empty())
+            names.push_back(name);
+    }
     return names;
 }
 
@@ -121,10 +122,12 @@ std::string ZshSpec(const QvOptionNames& row, std::string_view name) {
     if (bValue) {
         // An option with a value may be given again (filters add up; a number is replaced).
         spec = "*";
-    } else if (row.szShort.empty()) {
-        spec = "(" + std::string(name) + ")";
     } else {
-        spec = "(" + std::string(row.szShort) + " " + std::string(row.szLong) + ")";
+        // A switch is offered once, by either of its names.
+        spec = "(";
+        for (const std::string_view other : NamesOfRow(row))
+            spec.append(spec.size() > 1 ? " " : "").append(other);
+        spec += ")";
     }
     spec += name;
     if (bValue)
@@ -156,10 +159,11 @@ std::string FishScript(const QvCompletionSpec& spec) {
         "# fish completion for " + std::string(spec.szProgram) + ", made from its option table.\n";
     for (const QvOptionNames& row : spec.rows) {
         std::string line = command;
-        if (!row.szShort.empty())
+        if (row.szShort.size() > 1)
             line +=
                 (row.szShort.size() == 2 ? " -s " : " -o ") + std::string(row.szShort.substr(1));
-        line += " -l " + std::string(row.szLong.substr(2));
+        if (row.szLong.size() > 2)
+            line += " -l " + std::string(row.szLong.substr(2));
         if (!row.szValue.empty())
             line += " -x";
         script += line + " -d " + FishQuoted(OneLineHelp(row)) + "\n";

@@ -21,7 +21,8 @@ Names TableNames() {
     for (const auto& row : qv::FindOptionTable()) {
         if (!row.names.szShort.empty())
             names.insert(std::string(row.names.szShort));
-        names.insert(std::string(row.names.szLong));
+        if (!row.names.szLong.empty())
+            names.insert(std::string(row.names.szLong));
     }
     return names;
 }

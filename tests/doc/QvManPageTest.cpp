@@ -24,7 +24,8 @@ Names TableNames(const std::vector<qv::cmdline::QvOptionNames>& rows) {
     for (const qv::cmdline::QvOptionNames& row : rows) {
         if (!row.szShort.empty())
             names.insert(std::string(row.szShort));
-        names.insert(std::string(row.szLong));
+        if (!row.szLong.empty())
+            names.insert(std::string(row.szLong));
     }
     return names;
 }
