@@ -15,13 +15,13 @@ int main(int argc, char** argv) {
     using qv::cmdline::QvShell;
     const std::vector<qv::cmdline::QvOptionNames> rows =
         qv::cmdline::NamesOf(qv::FindOptionTable());
-    const qv::cmdline::QvCompletionSpec spec{"qvtrawlix-find", rows,
-                                             qv::cmdline::QvPositional::Folders};
+    const qv::cmdline::QvCompletedProgram completed{"qvtrawlix-find", rows,
+                                                    qv::cmdline::QvPositional::Folders};
     for (const QvShell shell : {QvShell::Bash, QvShell::Zsh, QvShell::Fish}) {
-        const std::string path =
-            std::string(argv[1]) + "/" + qv::cmdline::CompletionFileName(shell, spec.szProgram);
+        const std::string path = std::string(argv[1]) + "/" +
+                                 qv::cmdline::CompletionFileName(shell, completed.szProgram);
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file << qv::cmdline::CompletionScript(shell, spec);
+        file << qv::cmdline::CompletionScript(shell, completed);
         file.close();
         if (!file) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());

@@ -58,10 +58,10 @@ std::string FunctionName(std::string_view program) {
 }
 
 // The names of every row (or of the rows that take a value), joined by separator.
-std::string JoinNames(const QvCompletionSpec& spec, std::string_view separator,
+std::string JoinNames(const QvCompletedProgram& completed, std::string_view separator,
                       bool bValueRowsOnly) {
     std::string names;
-    for (const QvOptionNames& row : spec.rows) {
+    for (const QvOptionNames& row : completed.rows) {
         if (bValueRowsOnly && row.szValue.empty())
             continue;
         for (const std::string_view name : NamesOfRow(row))
@@ -70,11 +70,11 @@ std::string JoinNames(const QvCompletionSpec& spec, std::string_view separator,
     return names;
 }
 
-std::string BashScript(const QvCompletionSpec& spec) {
-    const std::string all = JoinNames(spec, " ", false);
-    const std::string withValue = JoinNames(spec, "|", true);
-    const std::string function = FunctionName(spec.szProgram);
-    std::string script = "# bash completion for " + std::string(spec.szProgram) +
+std::string BashScript(const QvCompletedProgram& completed) {
+    const std::string all = JoinNames(completed, " ", false);
+    const std::string withValue = JoinNames(completed, "|", true);
+    const std::string function = FunctionName(completed.szProgram);
+    std::string script = "# bash completion for " + std::string(completed.szProgram) +
                          ", made from its option table.\n" + function +
                          "() {\n"
                          "    local cur=${COMP_WORDS[COMP_CWORD]}\n"
@@ -96,15 +96,15 @@ std::string BashScript(const QvCompletionSpec& spec) {
         "        return\n"
         "    fi\n"
         "    COMPREPLY=($(compgen " +
-        std::string(spec.positional == QvPositional::Folders ? "-d" : "-f") +
+        std::string(completed.positional == QvPositional::Folders ? "-d" : "-f") +
         " -- \"$cur\"))\n"
         "}\n"
         "complete -o filenames -F " +
-        function + " " + std::string(spec.szProgram) + "\n";
+        function + " " + std::string(completed.szProgram) + "\n";
     return script;
 }
 
-// A description inside the brackets of an _arguments spec.
+// A description inside the brackets of an _arguments option.
 std::string ZshDescription(const QvOptionNames& row) {
     std::string text;
     for (const char c : OneLineHelp(row)) {
@@ -115,49 +115,49 @@ std::string ZshDescription(const QvOptionNames& row) {
     return text;
 }
 
-std::string ZshSpec(const QvOptionNames& row, std::string_view name) {
+std::string ZshOption(const QvOptionNames& row, std::string_view name) {
     const bool bValue = !row.szValue.empty();
     const bool bShort = name.size() == 2 && name[1] != '-';
-    std::string spec;
+    std::string line;
     if (bValue) {
         // An option with a value may be given again (filters add up; a number is replaced).
-        spec = "*";
+        line = "*";
     } else {
         // A switch is offered once, by either of its names.
-        spec = "(";
+        line = "(";
         for (const std::string_view other : NamesOfRow(row))
-            spec.append(spec.size() > 1 ? " " : "").append(other);
-        spec += ")";
+            line.append(line.size() > 1 ? " " : "").append(other);
+        line += ")";
     }
-    spec += name;
+    line += name;
     if (bValue)
-        spec += bShort ? "+" : "=";
-    spec += "[" + ZshDescription(row) + "]";
+        line += bShort ? "+" : "=";
+    line += "[" + ZshDescription(row) + "]";
     if (bValue)
-        spec += ":" + std::string(row.szValue) + ": ";
-    return spec;
+        line += ":" + std::string(row.szValue) + ": ";
+    return line;
 }
 
-std::string ZshScript(const QvCompletionSpec& spec) {
-    std::string script = "#compdef " + std::string(spec.szProgram) + "\n# zsh completion for " +
-                         std::string(spec.szProgram) +
+std::string ZshScript(const QvCompletedProgram& completed) {
+    std::string script = "#compdef " + std::string(completed.szProgram) +
+                         "\n# zsh completion for " + std::string(completed.szProgram) +
                          ", made from its option table.\n_arguments -S";
-    for (const QvOptionNames& row : spec.rows) {
+    for (const QvOptionNames& row : completed.rows) {
         for (const std::string_view name : NamesOfRow(row))
-            script += " \\\n    " + SingleQuoted(ZshSpec(row, name));
+            script += " \\\n    " + SingleQuoted(ZshOption(row, name));
     }
     script += " \\\n    " +
-              SingleQuoted(spec.positional == QvPositional::Folders ? "1:folder:_files -/"
-                                                                    : "1:file:_files") +
+              SingleQuoted(completed.positional == QvPositional::Folders ? "1:folder:_files -/"
+                                                                         : "1:file:_files") +
               "\n";
     return script;
 }
 
-std::string FishScript(const QvCompletionSpec& spec) {
-    const std::string command = "complete -c " + std::string(spec.szProgram);
-    std::string script =
-        "# fish completion for " + std::string(spec.szProgram) + ", made from its option table.\n";
-    for (const QvOptionNames& row : spec.rows) {
+std::string FishScript(const QvCompletedProgram& completed) {
+    const std::string command = "complete -c " + std::string(completed.szProgram);
+    std::string script = "# fish completion for " + std::string(completed.szProgram) +
+                         ", made from its option table.\n";
+    for (const QvOptionNames& row : completed.rows) {
         std::string line = command;
         if (row.szShort.size() > 1)
             line +=
@@ -168,21 +168,21 @@ std::string FishScript(const QvCompletionSpec& spec) {
             line += " -x";
         script += line + " -d " + FishQuoted(OneLineHelp(row)) + "\n";
     }
-    if (spec.positional == QvPositional::Folders)
+    if (completed.positional == QvPositional::Folders)
         script += command + " -f -a '(__fish_complete_directories (commandline -ct))'\n";
     return script;
 }
 
 }  // namespace
 
-std::string CompletionScript(QvShell shell, const QvCompletionSpec& spec) {
+std::string CompletionScript(QvShell shell, const QvCompletedProgram& completed) {
     switch (shell) {
         case QvShell::Bash:
-            return BashScript(spec);
+            return BashScript(completed);
         case QvShell::Zsh:
-            return ZshScript(spec);
+            return ZshScript(completed);
         case QvShell::Fish:
-            return FishScript(spec);
+            return FishScript(completed);
     }
     return {};
 }

@@ -15,7 +15,7 @@ enum class QvShell { Bash, Zsh, Fish };
 // What a word that is not an option completes to.
 enum class QvPositional { Folders, Files };
 
-struct QvCompletionSpec {
+struct QvCompletedProgram {
     std::string_view szProgram;  // "qvtrawlix-find"
     std::span<const QvOptionNames> rows;
     QvPositional positional = QvPositional::Files;
@@ -23,7 +23,7 @@ struct QvCompletionSpec {
 
 // The script that shell loads for the program. Options with a value complete to nothing; the
 // help, on one line, describes each option where the shell shows descriptions.
-std::string CompletionScript(QvShell shell, const QvCompletionSpec& spec);
+std::string CompletionScript(QvShell shell, const QvCompletedProgram& completed);
 
 // The file name the shell looks for in its completion folder.
 std::string CompletionFileName(QvShell shell, std::string_view program);

@@ -99,10 +99,10 @@ TEST_F(QvFindCompletionTest, FishOffersTheTablesOptionsAndFoldersForPath) {
     EXPECT_EQ(Fish("qvtrawlix-find --json "), Names{"sub/"});
 }
 
-// zsh's completion system needs a terminal; the script's _arguments specs are read instead, as
+// zsh's completion system needs a terminal; the script's _arguments lines are read instead, as
 // zsh's quoting hands them over, and each must name one option of the table with its
 // description closed.
-TEST_F(QvFindCompletionTest, ZshSpecsNameTheTablesOptions) {
+TEST_F(QvFindCompletionTest, ZshOptionLinesNameTheTablesOptions) {
     if (!HasShell("zsh"))
         GTEST_SKIP() << "zsh is not installed";
     const qvtest::ToolResult result = qvtest::RunTool(
