@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need, when missing.
+# Installs the Debian packages the build, the tests, the benchmarks and the package checks
+# need, when missing.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
     libxlsxwriter-dev libcpp-httplib-dev
     xvfb xauth unzip
     openbox x11-utils dpkg-dev libxcb1-dev
+    scdoc lintian appstream desktop-file-utils devscripts zsh fish
 )
 
 missing=()

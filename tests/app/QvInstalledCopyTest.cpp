@@ -66,7 +66,7 @@ TEST(QvInstalledCopyTest, AnOrdinaryUserKeepsTheSettingsInTheXdgFolder) {
     qvtest::TempTree prefixTree;
     ASSERT_EQ(Install(prefixTree), "");
     const std::string prefix = prefixTree.Path("usr");
-    ASSERT_TRUE(fs::exists(prefix + "/share/applications/qvtrawlix.desktop"));
+    ASSERT_TRUE(fs::exists(prefix + "/share/applications/io.github.qvtrawlix.QvTrawlix.desktop"));
     ASSERT_TRUE(fs::exists(prefix + "/share/icons/hicolor/scalable/apps/qvtrawlix.svg"));
 
     qvtest::TempTree home;
