@@ -142,8 +142,9 @@ std::string OptionHelpText(std::span<const QvOptionNames> rows, std::size_t nCol
     std::string text;
     for (const QvOptionNames& row : rows) {
         std::string left = "  ";
-        if (!row.szShort.empty())
-            left.append(row.szShort).append(", ");
+        left.append(row.szShort);
+        if (!row.szShort.empty() && !row.szLong.empty())
+            left.append(", ");
         left.append(row.szLong);
         if (!row.szValue.empty())
             left.append(" ").append(row.szValue);
