@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,6 +63,30 @@ TEST_F(ProcessSpawnTest, KeepsOurDescriptorsFromTheChild) {
     ::close(fd);
     ASSERT_EQ(rc, 0);
     EXPECT_TRUE(bRead);
+    EXPECT_EQ(qv::platform::WaitForProcess(pid), 0);
+    EXPECT_EQ(words, std::vector<std::string>{});
+}
+
+// A tool ignores SIGPIPE to report a closed output, a waiting thread blocks what it waits for;
+// neither may reach an installer or a viewer.
+TEST_F(ProcessSpawnTest, TheChildStartsWithDefaultSignalsAndNoneBlocked) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction oldPipe {};
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &oldPipe), 0);
+    sigset_t block;
+    sigset_t oldMask;
+    ::sigemptyset(&block);
+    ::sigaddset(&block, SIGUSR1);
+    ::sigaddset(&block, SIGTERM);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &block, &oldMask), 0);
+    int pid = -1;
+    const int rc = qv::platform::SpawnProcess({QV_ARGDUMP_HELPER, "--signals"}, pid);
+    ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    ::sigaction(SIGPIPE, &oldPipe, nullptr);
+    ASSERT_EQ(rc, 0);
+    std::vector<std::string> words;
+    EXPECT_TRUE(m_reader.ReadWords(words));
     EXPECT_EQ(qv::platform::WaitForProcess(pid), 0);
     EXPECT_EQ(words, std::vector<std::string>{});
 }
