@@ -96,9 +96,25 @@ bool QvUpdateServer::Bind(std::string& error) {
            bind(m_file, m_options.nFilePort, m_nFilePort);
 }
 
-void QvUpdateServer::Start() {
-    m_appThread = std::thread([this] { m_app.listen_after_bind(); });
-    m_fileThread = std::thread([this] { m_file.listen_after_bind(); });
+bool QvUpdateServer::Start() {
+    const auto listen = [this](httplib::Server& server) {
+        server.listen_after_bind();
+        m_nEnded.fetch_add(1);
+    };
+    m_appThread = std::thread(listen, std::ref(m_app));
+    m_fileThread = std::thread(listen, std::ref(m_file));
+    // A stop before a listener runs would not reach it, and it would then serve for ever: the
+    // ports are told only once both serve. cpp-httplib tells nobody when that is.
+    while (!IsServing()) {
+        if (m_nEnded.load() > 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool QvUpdateServer::IsServing() const {
+    return m_app.is_running() && m_file.is_running();
 }
 
 void QvUpdateServer::Stop() {
