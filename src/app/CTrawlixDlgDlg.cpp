@@ -12,6 +12,7 @@
 
 #include "app/QvFilterListModel.h"
 #include "app/QvImageButtonStyle.h"
+#include "app/QvWindowPlacement.h"
 #include "appcore/QvStatusMarkup.h"
 #include "controls/CQvRichEditWrapper.h"
 #include "controls/QvDarkListStyle.h"
@@ -104,8 +105,9 @@ void CTrawlixDlgDlg::RestoreWindowPosition() {
     if (nLeft == 0 && nTop == 0 && nRight == 0 && nBottom == 0)
         return;
     // A window's position is its frame's, so the stored outer rectangle comes back as it
-    // was; the size is the template's, which a fixed dialog keeps.
-    move(nLeft, nTop);
+    // was; the size is the template's, which a fixed dialog keeps. A place on a monitor that
+    // is gone moves onto the nearest one.
+    move(PlaceOnTheScreens(QRect(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1))));
 }
 
 void CTrawlixDlgDlg::SetUpStatusLines() {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <filesystem>
@@ -238,6 +239,18 @@ TEST_F(CTrawlixDlgDlgTest, TheStoredFrameRectangleComesBackAsItWas) {
     EXPECT_EQ(QRect(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1)), frame);
     EXPECT_EQ(frame.topLeft(), QPoint(200, 120));
     again.close();
+}
+
+TEST_F(CTrawlixDlgDlgTest, AStoredPlaceOnAMonitorThatIsGoneComesBackOnAScreen) {
+    qvtest::QvAppTestHome::Get().WriteUserEnv(
+        R"({"applastpos":{"left":-9000,"top":-7000,"right":-8240,"bottom":-6690}})");
+    CTrawlixDlgDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kWaitMs));
+    const QScreen* pScreen = QGuiApplication::screenAt(dialog.frameGeometry().topLeft());
+    ASSERT_NE(pScreen, nullptr) << "off every screen";
+    EXPECT_EQ(dialog.frameGeometry().topLeft(), pScreen->geometry().topLeft());
+    dialog.close();
 }
 
 TEST_F(CTrawlixDlgDlgTest, AStoredPositionOfZerosKeepsTheDefaultPlace) {
