@@ -254,16 +254,21 @@ void CTrawlixDlgDlg::CloseSequence() {
 
 bool CTrawlixDlgDlg::SaveSettings(bool bMayAsk) {
     StoreWindowRect();
-    if (m_jsonEnv.Save(QvString(kEnvFileName), true))
-        return true;
-    if (bMayAsk) {
+    // The history of this run exists nowhere else: the user may free the way and try again.
+    while (!m_jsonEnv.Save(QvString(kEnvFileName), true)) {
+        if (!bMayAsk)
+            return false;
         const QvString strPath = CQvDirMng::GetInstance()->GetModuleSubPath(
             QvString(u"user"), QvString(kEnvFileName), false);
-        ShowBox(QStringLiteral("The settings and search history could not be saved to \"%1\".")
-                    .arg(qv::ui::ToQString(strPath)),
-                QvMsgButtons::Ok);
+        if (ShowBox(QStringLiteral("The settings and search history could not be saved to "
+                                   "\"%1\".\nDo you want to try again? No closes without "
+                                   "saving them.")
+                        .arg(qv::ui::ToQString(strPath)),
+                    QvMsgButtons::YesNo) != QvMsgAnswer::Yes) {
+            return false;
+        }
     }
-    return false;
+    return true;
 }
 
 QRect CTrawlixDlgDlg::WindowRect() const {

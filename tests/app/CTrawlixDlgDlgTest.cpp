@@ -428,20 +428,54 @@ TEST_F(CTrawlixDlgDlgTest, ACloseDuringAModalBoxWaitsForTheAnswer) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kWaitMs));
 }
 
-TEST_F(CTrawlixDlgDlgTest, AFailedSaveNamesTheFileBeforeTheWindowCloses) {
+// The history of the run is nowhere else: the user may clear the way and try again, or close
+// without saving.
+TEST_F(CTrawlixDlgDlgTest, AFailedSaveNamesTheFileAndOffersToTryAgain) {
     qvtest::QvAppTestHome& home = qvtest::QvAppTestHome::Get();
-    // A folder where the file should be cannot be replaced by it.
-    std::filesystem::create_directories(home.Root() + "/user/env.json/keep");
-    CTrawlixDlgDlg dialog;
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kWaitMs));
-    dialog.Controls().pExit->click();
-    ASSERT_EQ(m_boxes.ShownBoxes().size(), 1u);
-    const std::string text = m_boxes.ShownBoxes()[0].request.strText.toStdString();
-    EXPECT_NE(text.find("could not be saved"), std::string::npos) << text;
-    EXPECT_NE(text.find(home.Root() + "/user/env.json"), std::string::npos) << text;
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(std::filesystem::exists(home.Root() + "/user/env.json/keep"));
+    const std::string strFile = home.Root() + "/user/env.json";
+    struct Case {
+        const char* szWhat;
+        std::vector<QvMsgAnswer> answers;
+        bool bSaved;
+    } cases[] = {
+        {"no: closed without saving", {QvMsgAnswer::No}, false},
+        {"yes while still blocked, then yes once cleared",
+         {QvMsgAnswer::Yes, QvMsgAnswer::Yes},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        home.ResetUser();
+        // A folder where the file should be cannot be replaced by it.
+        std::filesystem::create_directories(strFile + "/keep");
+        qvtest::QvScriptedMessageBox boxes;
+        for (const QvMsgAnswer eAnswer : c.answers)
+            boxes.Script(eAnswer);
+        int nShown = 0;
+        boxes.OnShow([&](const QvMessageBoxRequest&) {
+            // The user clears the way before the second answer.
+            if (++nShown == 2)
+                std::filesystem::remove_all(strFile);
+        });
+        CTrawlixDlgDlg dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kWaitMs));
+        dialog.Controls().pExit->click();
+        const auto shown = boxes.ShownBoxes();
+        ASSERT_EQ(shown.size(), c.answers.size());
+        for (const auto& box : shown) {
+            const std::string text = box.request.strText.toStdString();
+            EXPECT_NE(text.find("could not be saved to \"" + strFile + "\""), std::string::npos)
+                << text;
+            EXPECT_NE(text.find("try again"), std::string::npos) << text;
+            EXPECT_EQ(box.request.eButtons, QvMsgButtons::YesNo);
+        }
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(std::filesystem::is_regular_file(strFile), c.bSaved);
+        if (c.bSaved) {
+            EXPECT_NE(home.ReadUserEnv().find("applastpos"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace
