@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -239,6 +240,28 @@ TEST_F(CTrawlixDlgDlgTest, TheStoredFrameRectangleComesBackAsItWas) {
     EXPECT_EQ(QRect(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1)), frame);
     EXPECT_EQ(frame.topLeft(), QPoint(200, 120));
     again.close();
+}
+
+// What a tooltip shows when Qt reads it as rich text, as it does with anything like markup.
+std::string ShownToolTip(const QString& strToolTip) {
+    QTextDocument document;
+    document.setHtml(strToolTip);
+    return document.toPlainText().toStdString();
+}
+
+TEST_F(CTrawlixDlgDlgTest, TooltipsOfThePathAndTheFiltersShowThemAsTheyAre) {
+    const std::string strMarkup = "/data/<b>x</b>  <img src=\"/etc/a.png\"> & y";
+    CTrawlixDlgDlg dialog;
+    dialog.Controls().pPath->SetText(QString::fromStdString(strMarkup));
+    EXPECT_EQ(ShownToolTip(dialog.Controls().pPath->toolTip()), strMarkup);
+    dialog.Controls().pNewSearch->click();
+    dialog.Controls().pFilterText->setText(QString::fromStdString(strMarkup));
+    dialog.Controls().pAdd->click();
+    const QAbstractItemModel* pModel = dialog.Controls().pFilterList->model();
+    ASSERT_EQ(pModel->rowCount(), 1);
+    const QModelIndex cell = pModel->index(0, 0);
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString().toStdString(), strMarkup);
+    EXPECT_EQ(ShownToolTip(cell.data(Qt::ToolTipRole).toString()), strMarkup);
 }
 
 TEST_F(CTrawlixDlgDlgTest, AStoredPlaceOnAMonitorThatIsGoneComesBackOnAScreen) {

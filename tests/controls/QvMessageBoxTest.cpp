@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -118,6 +119,39 @@ TEST(QvMessageBoxTest, DefaultServiceShowsAQMessageBox) {
         EXPECT_EQ(eSeenIcon, c.eQtIcon);
         EXPECT_EQ(nButtons, c.eButtons == QvMsgButtons::YesNo ? 2 : 1);
     }
+}
+
+// A server's "msg" goes into boxes: markup and links in it must show as the text they are.
+TEST(QvMessageBoxTest, MarkupInTheTextIsShownAsText) {
+    const QString strText = QStringLiteral(
+        "[0102] <b>Pay</b> <a href=\"http://127.0.0.1/pay\">here</a>\n"
+        "Update version can not be checked!!");
+    Qt::TextFormat eFormat = Qt::AutoText;
+    Qt::TextFormat eLabelFormat = Qt::AutoText;
+    QString strLabelText;
+    int nTries = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (pBox == nullptr) {
+            if (++nTries > kWaitMs / 10)
+                timer.stop();
+            return;
+        }
+        timer.stop();
+        eFormat = pBox->textFormat();
+        if (const auto* pLabel = pBox->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            eLabelFormat = pLabel->textFormat();
+            strLabelText = pLabel->text();
+        }
+        pBox->button(QMessageBox::Ok)->click();
+    });
+    timer.start();
+    QvMessageBox::GetInstance()->Show(strText, {}, QvMsgButtons::Ok, QvMsgIcon::Exclamation);
+    EXPECT_EQ(eFormat, Qt::PlainText);
+    EXPECT_EQ(eLabelFormat, Qt::PlainText);
+    EXPECT_EQ(strLabelText, strText);
 }
 
 // A box whose answer cannot be undone can make No its default, so that Enter answers No.

@@ -126,6 +126,22 @@ TEST_F(QvUpdateToolTest, FailuresPrintTheMessageAndEndWithOne) {
               "[-994] Response Data Error!\nUpdate version can not be checked!!\n");
 }
 
+// A terminal obeys escape sequences: what the server sent is printed without them.
+TEST_F(QvUpdateToolTest, TheServersTextIsPrintedWithoutControlCharacters) {
+    qvtest::RawLoopbackServer server([](const std::string&) {
+        const std::string strBody =
+            R"({"msgcode":"01\u001b[2J02","msg":"Bad\u001b]0;title\u0007 \u009b31m\rnews\nline\tend"})";
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+               "Content-Length: " +
+               std::to_string(strBody.size()) + "\r\nConnection: close\r\n\r\n" + strBody;
+    });
+    WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
+                std::to_string(server.Port()));
+    const ToolResult result = Update({"--check"});
+    EXPECT_EQ(result.strErr,
+              "[01[2J02] Bad]0;title 31mnews\nline\tend\nUpdate version can not be checked!!\n");
+}
+
 TEST_F(QvUpdateToolTest, TheUserCopyOfTheSettingsComesFirst) {
     Serve("1.0.0.1");
     const std::string strConfig = m_tree.Read("home/config/env.json");

@@ -78,7 +78,8 @@ bool QvTerminalUpdateDelegate::onAskYesNo(const QvString& strText, const QvStrin
 void QvTerminalUpdateDelegate::onShowMessage(const QvString& strText, const QvString&,
                                              QvUpdateMessage eKind) {
     const bool bInformation = eKind == QvUpdateMessage::InformationOk;
-    Write(bInformation ? m_outFd : m_errFd, strText.ToUtf8String() + "\n");
+    // The text may carry the server's "msg" and "msgcode".
+    Write(bInformation ? m_outFd : m_errFd, PrintableText(strText.ToUtf8String()) + "\n");
     Record(bInformation ? QvUpdateOutcome::UpToDate : QvUpdateOutcome::Failed);
 }
 
