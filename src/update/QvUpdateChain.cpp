@@ -306,6 +306,5 @@ bool QvUpdateChain::RunAsAdmin(const QvString& strPath) {
 
 void QvUpdateChain::ReportExecutionFailed() {
     Log(u"Installation file execution failed. Please update again.");
-    Show(QvString(u"Installation file execution failed. Please update again!!"),
-         QvUpdateMessage::ExclamationYesNo);
+    Show(QvString(kExecutionFailed), QvUpdateMessage::ExclamationYesNo);
 }

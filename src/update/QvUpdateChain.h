@@ -19,6 +19,9 @@ class QvUpdateChain {
 public:
     static constexpr int kAppSession = 1;
     static constexpr int kFileSession = 3;
+    // The box of every failure once the installer was asked for.
+    static constexpr const char16_t* kExecutionFailed =
+        u"Installation file execution failed. Please update again!!";
 
     // client and dirs outlive the chain. Replies must not arrive after the chain is gone:
     // a front end waits with WaitUntilIdle or keeps the chain until the process ends.

@@ -110,20 +110,59 @@ TEST_F(QvUpdateToolTest, InstallAsksOnTheTerminal) {
     EXPECT_TRUE(m_reader.ReadWords(words));
 }
 
-TEST_F(QvUpdateToolTest, FailuresPrintTheMessageAndEndWithOne) {
+TEST_F(QvUpdateToolTest, ARefusedInstallerEndsWithOne) {
     Serve("2.0");
     m_tree.AddFile("root/Setup.bin", qv::SignContent(kInstaller, m_secretKey) + "x");
     const ToolResult tampered = Update({"--install", "--yes"});
     EXPECT_EQ(tampered.nExitCode, 1);
     EXPECT_EQ(tampered.strErr, "Installation file execution failed. Please update again!!\n");
     EXPECT_FALSE(m_tree.Exists("home/temp/Setup.bin"));
+}
 
-    WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
-                std::to_string(qvtest::RawLoopbackServer::ClosedPort()));
-    const ToolResult unreachable = Update({"--check"});
-    EXPECT_EQ(unreachable.nExitCode, 1);
-    EXPECT_EQ(unreachable.strErr,
-              "[-994] Response Data Error!\nUpdate version can not be checked!!\n");
+// A script must tell "a newer version exists" (1) from "the server could not be asked" (2).
+TEST_F(QvUpdateToolTest, TroubleWithTheServerEndsWithTwo) {
+    const auto reply = [](std::string strBody) {
+        return [strBody](const std::string&) {
+            return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+                   "Content-Length: " +
+                   std::to_string(strBody.size()) + "\r\nConnection: close\r\n\r\n" + strBody;
+        };
+    };
+    qvtest::RawLoopbackServer notJson(reply("<html>Service Unavailable</html>"));
+    qvtest::RawLoopbackServer noCode(reply(R"({"msg":"hello"})"));
+    qvtest::RawLoopbackServer failed(reply(R"({"msgcode":"0102","msg":"Bad input."})"));
+    struct Case {
+        const char* szWhat;
+        int nPort;
+        const char* szOption;
+        const char* szErr;
+    } cases[] = {
+        {"unreachable", qvtest::RawLoopbackServer::ClosedPort(), "--check",
+         "[-994] Response Data Error!\nUpdate version can not be checked!!\n"},
+        {"unreachable, installing", qvtest::RawLoopbackServer::ClosedPort(), "--install",
+         "[-994] Response Data Error!\nUpdate version can not be checked!!\n"},
+        {"not JSON", notJson.Port(), "--check", nullptr},
+        {"no msgcode", noCode.Port(), "--check", nullptr},
+        {"a failure code", failed.Port(), "--check",
+         "[0102] Bad input.\nUpdate version can not be checked!!\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
+                    std::to_string(c.nPort) + ", \"publisherkey\": \"" + PublicKey() + "\"");
+        const ToolResult result = Update(std::string(c.szOption) == "--check"
+                                             ? std::vector<std::string>{"--check"}
+                                             : std::vector<std::string>{"--install", "--yes"});
+        EXPECT_EQ(result.nExitCode, 2) << result.strErr;
+        if (c.szErr != nullptr) {
+            EXPECT_EQ(result.strErr, c.szErr);
+        } else {
+            EXPECT_EQ(
+                result.strErr.rfind("qvtrawlix-update: the server's reply could not be used", 0),
+                0u)
+                << result.strErr;
+        }
+    }
 }
 
 // A terminal obeys escape sequences: what the server sent is printed without them.
@@ -138,6 +177,7 @@ TEST_F(QvUpdateToolTest, TheServersTextIsPrintedWithoutControlCharacters) {
     WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
                 std::to_string(server.Port()));
     const ToolResult result = Update({"--check"});
+    EXPECT_EQ(result.nExitCode, 2);
     EXPECT_EQ(result.strErr,
               "[01[2J02] Bad]0;title 31mnews\nline\tend\nUpdate version can not be checked!!\n");
 }

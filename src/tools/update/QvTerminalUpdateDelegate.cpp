@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "tools/common/QvToolFiles.h"
+#include "update/QvUpdateChain.h"
 
 namespace qv::tools {
 namespace {
@@ -80,7 +81,12 @@ void QvTerminalUpdateDelegate::onShowMessage(const QvString& strText, const QvSt
     const bool bInformation = eKind == QvUpdateMessage::InformationOk;
     // The text may carry the server's "msg" and "msgcode".
     Write(bInformation ? m_outFd : m_errFd, PrintableText(strText.ToUtf8String()) + "\n");
-    Record(bInformation ? QvUpdateOutcome::UpToDate : QvUpdateOutcome::Failed);
+    if (bInformation) {
+        Record(QvUpdateOutcome::UpToDate);
+    } else {
+        Record(strText == QvString(QvUpdateChain::kExecutionFailed) ? QvUpdateOutcome::Failed
+                                                                    : QvUpdateOutcome::Trouble);
+    }
 }
 
 void QvTerminalUpdateDelegate::onDownloadStarted() {

@@ -92,12 +92,13 @@ int ExitCodeOf(QvUpdateOutcome eOutcome, int errFd) {
         case QvUpdateOutcome::Declined:
         case QvUpdateOutcome::Failed:
             return kUpdateExitNotUpdated;
+        case QvUpdateOutcome::Trouble:
+            return kUpdateExitTrouble;
         case QvUpdateOutcome::None:
             break;
     }
-    return Refuse(errFd,
-                  "the update ended without an answer (QVTRAWLIX_LOG=1 shows the server's replies)",
-                  kUpdateExitNotUpdated);
+    return Refuse(errFd, "the server's reply could not be used (QVTRAWLIX_LOG=1 shows the replies)",
+                  kUpdateExitTrouble);
 }
 
 }  // namespace
@@ -115,8 +116,12 @@ std::string UpdateUsageText() {
            "\n" +
            cmdline::OptionHelpText(UpdateOptionTable(), 14) +
            "\n"
-           "Exit status: 0 up to date or updated, 1 a newer version exists (--check), the\n"
-           "update was declined or failed, 2 wrong command line or settings.\n";
+           "Exit status:\n"
+           "  --check    0 up to date, 1 a newer version exists, 2 trouble\n"
+           "  --install  0 updated or up to date, 1 declined, or the installer was refused or\n"
+           "             failed, 2 trouble\n"
+           "Trouble is a wrong command line or settings, a server that cannot be reached, or a\n"
+           "reply that cannot be used.\n";
 }
 
 int RunUpdateCommand(const std::vector<std::string>& args, int inFd, int outFd, int errFd) {
@@ -124,16 +129,16 @@ int RunUpdateCommand(const std::vector<std::string>& args, int inFd, int outFd, 
     std::string error;
     if (!ParseUpdateArguments(args, options, error)) {
         WriteText(errFd, "qvtrawlix-update: " + error + "\n" + UpdateUsageText());
-        return kUpdateExitUsage;
+        return kUpdateExitTrouble;
     }
     if (options.bHelp) {
         if (!WriteText(outFd, UpdateUsageText()))
-            return Refuse(errFd, "standard output could not be written", kUpdateExitNotUpdated);
+            return Refuse(errFd, "standard output could not be written", kUpdateExitTrouble);
         return kUpdateExitOk;
     }
     QvUpdateSettings settings;
     if (!LoadSettings(options.bInstall, settings, error))
-        return Refuse(errFd, error, kUpdateExitUsage);
+        return Refuse(errFd, error, kUpdateExitTrouble);
 
     const auto eMode = options.bCheck ? QvTerminalUpdateDelegate::Mode::Check
                        : options.bYes ? QvTerminalUpdateDelegate::Mode::InstallYes
@@ -147,7 +152,7 @@ int RunUpdateCommand(const std::vector<std::string>& args, int inFd, int outFd, 
     chain.WaitUntilIdle();
     const int nCode = ExitCodeOf(delegate.GetOutcome(), errFd);
     if (!delegate.OutputWritten())
-        return Refuse(errFd, "standard output could not be written", kUpdateExitNotUpdated);
+        return Refuse(errFd, "standard output could not be written", kUpdateExitTrouble);
     return nCode;
 }
 
