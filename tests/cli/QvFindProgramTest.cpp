@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,95 @@ TEST(QvFindProgramTest, AClosedPipeEndsTheRunQuietlyByDefaultAndFailsItWhenIgnor
     ::close(fds[1]);
     EXPECT_EQ(ignored.status, 2);
     EXPECT_EQ(ignored.err, "qvtrawlix-find: write error: Broken pipe\n");
+}
+
+// Starts the program with its standard output on a pipe; the reading end is returned.
+pid_t StartIntoPipe(const std::vector<std::string>& args, int& readFd) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    std::vector<std::string> words{QV_FIND_PROGRAM};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    readFd = fds[0];
+    return pid;
+}
+
+// Reads until at least nBytes came or the output ended.
+void ReadSome(int fd, std::string& out, std::size_t nBytes) {
+    char buffer[65536];
+    while (out.size() < nBytes) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// A pipeline into "xargs -0 rm" takes a cut path for another file: a stop leaves only whole
+// records, the last one ended too, and says which signal stopped the walk.
+TEST(QvFindProgramTest, AStopSignalLeavesOnlyWholeRecordsAndEndsWith128PlusItsNumber) {
+    qvtest::TempTree tree;
+    // More than the output buffer, so that the stop comes while a full buffer is written.
+    const std::string strLong(90, 'n');
+    std::set<std::string> paths;
+    for (int d = 0; d < 8; ++d) {
+        for (int f = 0; f < 1000; ++f) {
+            const std::string relative =
+                "folder " + std::to_string(d) + strLong + "/a b " + std::to_string(f) + strLong;
+            tree.AddFile(relative);
+            paths.insert(tree.Path(relative));
+        }
+    }
+    struct Case {
+        int nSignal;
+        bool bNul;
+    } cases[] = {{SIGINT, true}, {SIGINT, false}, {SIGTERM, true}, {SIGHUP, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nSignal) + (c.bNul ? " -0" : " lines"));
+        std::vector<std::string> args{"--name", "a b", tree.Root()};
+        if (c.bNul)
+            args.insert(args.begin(), "-0");
+        int fd = -1;
+        const pid_t pid = StartIntoPipe(args, fd);
+        ASSERT_GT(pid, 0);
+        std::string out;
+        // The program then waits in a write of its buffer, the pipe being full.
+        ReadSome(fd, out, 100000);
+        ::kill(pid, c.nSignal);
+        ReadSome(fd, out, std::string::npos);
+        ::close(fd);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.nSignal);
+        const char end = c.bNul ? '\0' : '\n';
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back(), end) << "the last record is cut short";
+        std::size_t nRecords = 0;
+        for (std::size_t start = 0; start < out.size();) {
+            const std::size_t stop = out.find(end, start);
+            const std::string record = out.substr(start, stop - start);
+            EXPECT_EQ(paths.count(record), 1u) << "not a found path: " << record;
+            ++nRecords;
+            start = stop == std::string::npos ? out.size() : stop + 1;
+        }
+        EXPECT_LT(nRecords, paths.size()) << "the walk was not stopped";
+    }
 }
 
 }  // namespace
