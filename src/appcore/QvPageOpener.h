@@ -11,7 +11,7 @@ inline constexpr const char16_t* kNoRegisteredProgram = u"No registered programs
 // "\"%s\" Failed to run the registered program." with ".html".
 QvString RunFailedMessage();
 
-// Looks up the registered program and starts it with the address as its one argument.
+// Starts the program registered for ".html" with the address, as its desktop entry says.
 QvOpenResult OpenInRegisteredProgram(const QvString& strAddress);
 
 }  // namespace qv

@@ -360,7 +360,7 @@ protected:
         std::filesystem::copy_file(QV_ARGDUMP_HELPER, m_tree.Path("bin/web browser"));
         ::chmod(m_tree.Path("bin/web browser").c_str(), 0755);
         m_tree.AddFile("XDG_DATA_HOME/applications/browser.desktop",
-                       "[Desktop Entry]\nExec=\"web browser\" %u\n");
+                       "[Desktop Entry]\nType=Application\nName=Web\nExec=\"web browser\" %u\n");
     }
 
     qvtest::TempTree m_tree;

@@ -1,7 +1,7 @@
 // Test helper: writes its arguments, each followed by a zero byte, to the file named by
 // QV_ARGDUMP_OUT. With the single argument "--fds" it writes its open descriptors above 2
-// instead (its own output excluded); with "--signals" the signals it ignores, then "blocked"
-// and the signals it blocks, when there are any.
+// instead (its own output excluded); with "--signals" first the signals it ignores, then
+// "blocked" and the signals it blocks, when there are any.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
                 text += std::to_string(n) + '\0';
         }
         ::closedir(dir);
-    } else if (argc == 2 && std::strcmp(argv[1], "--signals") == 0) {
+    } else if (argc >= 2 && std::strcmp(argv[1], "--signals") == 0) {
         sigset_t blocked;
         ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
         std::string mask;
