@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace qv::platform {
 namespace {
@@ -55,6 +57,15 @@ bool EnsurePrivateFolder(const char* path) {
             break;
     }
     return false;
+}
+
+std::string MakeFreshPrivateFolder(const std::string& base) {
+    const std::string pattern = base + "/qvtrawlix-install.XXXXXX";
+    std::vector<char> path(pattern.begin(), pattern.end());
+    path.push_back('\0');
+    if (::mkdtemp(path.data()) == nullptr || !IsPrivateFolder(path.data()))
+        return {};
+    return path.data();
 }
 
 }  // namespace qv::platform

@@ -7,7 +7,7 @@
 #include "jsonstore/QvJsonText.h"
 #include "tools/common/QvToolFiles.h"
 #include "tools/update-server/QvServedFile.h"
-#include "tools/update-server/QvVersionCompare.h"
+#include "update/QvVersionCompare.h"
 
 namespace qv::tools {
 namespace {
@@ -26,9 +26,9 @@ std::string VersionCheckReply(const std::string& strInput, const std::string& st
     const bool bParsed = ParseJson(strInput, input);
     const Json::Value version =
         bParsed && input.isObject() ? input.get("appversion", Json::Value()) : Json::Value();
-    if (!version.isString() || !IsVersionText(version.asString()))
+    if (!version.isString() || !qv::IsVersionText(version.asString()))
         return Reply("0102", "The input is not a version document.");
-    if (CompareVersions(version.asString(), strLatest) >= 0)
+    if (qv::CompareVersions(version.asString(), strLatest) >= 0)
         return Reply("0000", "This is the latest version.");
     return Reply("0001", "Version " + strLatest + " is available.");
 }

@@ -8,8 +8,8 @@
 #include "jsonstore/CQvJSONFileMng.h"
 #include "tools/common/QvToolFiles.h"
 #include "tools/update/QvTerminalUpdateDelegate.h"
+#include "update/QvInstalledCopy.h"
 #include "update/QvUpdateChain.h"
-#include "update/QvUpdateSignature.h"
 
 namespace qv::tools {
 namespace {
@@ -29,7 +29,7 @@ constexpr QvOption<O> kOptions[] = {
     {{"", "--check", "", "only says whether a newer version exists"}, &cmdline::SetFlag<O, &O::bCheck>},
     {{"", "--install", "", "asks whether to update; then downloads the installer, checks its\n"
                            "signature against \"publisherkey\" and starts it through\n"
-                           "\"elevationprogram\""},
+                           "\"elevationprogram\" and qvtrawlix-install, which checks it again"},
      &cmdline::SetFlag<O, &O::bInstall>},
     {{"", "--yes", "", "answers the question with yes"}, &cmdline::SetFlag<O, &O::bYes>},
     {{"-h", "--help", "", "this text"}, &cmdline::SetFlag<O, &O::bHelp>},
@@ -63,24 +63,16 @@ int Refuse(int errFd, const std::string& strMessage, int nCode) {
 }
 
 // The settings as the window reads them; false with the reason.
-bool LoadSettings(bool bInstall, QvUpdateSettings& settings, std::string& error) {
+bool LoadSettings(QvUpdateSettings& settings, std::string& error) {
     CQvJSONFileMng env;
     if (!env.Load(QvString(u"env.json"))) {
         error = "\"env.json\" below " + CQvDirMng::GetInstance()->GetModuleFolder().ToUtf8String() +
                 " is not valid JSON";
         return false;
     }
-    if (!LoadUpdateSettings(env, settings, error))
-        return false;
-    QvPublicKey key{};
-    // Without the publisher's key no installer can pass its check; say so before downloading.
-    if (bInstall && !DecodePublicKey(settings.strPublisherKey.ToUtf8String(), key)) {
-        error =
-            "the setting \"publisherkey\" holds no public key (44 characters of standard "
-            "Base64, as qvtrawlix-sign keygen prints it)";
-        return false;
-    }
-    return true;
+    Json::Value installed;
+    const bool bInstalled = ReadInstalledConfig(installed);
+    return LoadUpdateSettings(env, bInstalled ? &installed : nullptr, settings, error);
 }
 
 int ExitCodeOf(QvUpdateOutcome eOutcome, int errFd) {
@@ -137,7 +129,7 @@ int RunUpdateCommand(const std::vector<std::string>& args, int inFd, int outFd, 
         return kUpdateExitOk;
     }
     QvUpdateSettings settings;
-    if (!LoadSettings(options.bInstall, settings, error))
+    if (!LoadSettings(settings, error))
         return Refuse(errFd, error, kUpdateExitTrouble);
 
     const auto eMode = options.bCheck ? QvTerminalUpdateDelegate::Mode::Check
@@ -147,6 +139,9 @@ int RunUpdateCommand(const std::vector<std::string>& args, int inFd, int outFd, 
     QvHttpClient& client = *QvHttpClient::GetInstance();
     QvUpdateChain::AddSessions(client, settings);
     QvUpdateChain chain(client, *CQvDirMng::GetInstance(), settings);
+    // What could not be installed is not fetched.
+    if (options.bInstall && !chain.CanInstall(error))
+        return Refuse(errFd, error, kUpdateExitTrouble);
     chain.SetDelegate(&delegate);
     chain.OnCheckLastVersion();
     chain.WaitUntilIdle();
