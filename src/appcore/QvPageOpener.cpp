@@ -19,17 +19,9 @@ QvString RunFailedMessage() {
     return strMessage;
 }
 
-QvOpenResult OpenInRegisteredProgram(const QvString& strAddress) {
+CQvWinUtilFunc::QvRegisteredRun OpenInRegisteredProgram(const QvString& strAddress) {
     const std::string contentType = platform::ContentTypeOfExtension(Utf16ToUtf8(kExtension));
-    switch (CQvWinUtilFunc::GetInstance()->RunRegisteredProgram(contentType, strAddress, true)) {
-        case CQvWinUtilFunc::QvRegisteredRun::Started:
-            return QvOpenResult::Started;
-        case CQvWinUtilFunc::QvRegisteredRun::Failed:
-            return QvOpenResult::StartFailed;
-        case CQvWinUtilFunc::QvRegisteredRun::NoProgram:
-            break;
-    }
-    return QvOpenResult::NoProgram;
+    return CQvWinUtilFunc::GetInstance()->RunRegisteredProgram(contentType, strAddress, true);
 }
 
 }  // namespace qv

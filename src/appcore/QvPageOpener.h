@@ -1,9 +1,8 @@
 // Opens an address in the program registered for ".html" files.
 #pragma once
 
+#include "foundation/CQvWinUtilFunc.h"
 #include "foundation/QvString.h"
-
-enum class QvOpenResult { Started, NoProgram, StartFailed };
 
 namespace qv {
 
@@ -12,6 +11,6 @@ inline constexpr const char16_t* kNoRegisteredProgram = u"No registered programs
 QvString RunFailedMessage();
 
 // Starts the program registered for ".html" with the address, as its desktop entry says.
-QvOpenResult OpenInRegisteredProgram(const QvString& strAddress);
+CQvWinUtilFunc::QvRegisteredRun OpenInRegisteredProgram(const QvString& strAddress);
 
 }  // namespace qv

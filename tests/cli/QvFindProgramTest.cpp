@@ -27,12 +27,11 @@ struct Outcome {
     std::string err;
 };
 
-// Runs qvtrawlix-find with its standard output on outFd (-1: a file that is read back).
-// bDefaultSigpipe gives the program SIGPIPE's default action whatever this process does.
-Outcome RunProgram(const std::vector<std::string>& args, int outFd = -1,
+// Starts qvtrawlix-find with its standard output on outFd and its standard error on errFd (-1:
+// this process's). bDefaultSigpipe gives the program SIGPIPE's default action whatever this
+// process does.
+pid_t StartProgram(const std::vector<std::string>& args, int outFd, int errFd,
                    bool bDefaultSigpipe = false) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
     std::vector<std::string> words{QV_FIND_PROGRAM};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -42,8 +41,9 @@ Outcome RunProgram(const std::vector<std::string>& args, int outFd = -1,
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outFd >= 0 ? outFd : fileno(out), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fileno(err), STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    if (errFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     if (bDefaultSigpipe) {
@@ -53,16 +53,32 @@ Outcome RunProgram(const std::vector<std::string>& args, int outFd = -1,
         posix_spawnattr_setsigdefault(&attributes, &reset);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     }
-    Outcome o;
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) == 0) {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0)
+        pid = -1;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit code, or 128 + the signal that ended the program.
+int WaitForStatus(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs the program with its standard output on outFd (-1: a file that is read back).
+Outcome RunProgram(const std::vector<std::string>& args, int outFd = -1,
+                   bool bDefaultSigpipe = false) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Outcome o;
+    const pid_t pid =
+        StartProgram(args, outFd >= 0 ? outFd : fileno(out), fileno(err), bDefaultSigpipe);
+    if (pid > 0)
+        o.status = WaitForStatus(pid);
     o.out = qvtest::ReadBack(out);
     o.err = qvtest::ReadBack(err);
     std::fclose(out);
@@ -134,19 +150,7 @@ pid_t StartIntoPipe(const std::vector<std::string>& args, int& readFd) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return -1;
-    std::vector<std::string> words{QV_FIND_PROGRAM};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = StartProgram(args, fds[1], -1);
     ::close(fds[1]);
     readFd = fds[0];
     return pid;

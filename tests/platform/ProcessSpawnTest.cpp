@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "platform/ArgDumpReader.h"
+#include "platform/ScopedSignalNoise.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -70,20 +69,13 @@ TEST_F(ProcessSpawnTest, KeepsOurDescriptorsFromTheChild) {
 // A tool ignores SIGPIPE to report a closed output, a waiting thread blocks what it waits for;
 // neither may reach an installer or a viewer.
 TEST_F(ProcessSpawnTest, TheChildStartsWithDefaultSignalsAndNoneBlocked) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction oldPipe {};
-    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &oldPipe), 0);
-    sigset_t block;
-    sigset_t oldMask;
-    ::sigemptyset(&block);
-    ::sigaddset(&block, SIGUSR1);
-    ::sigaddset(&block, SIGTERM);
-    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &block, &oldMask), 0);
     int pid = -1;
-    const int rc = qv::platform::SpawnProcess({QV_ARGDUMP_HELPER, "--signals"}, pid);
-    ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
-    ::sigaction(SIGPIPE, &oldPipe, nullptr);
+    int rc = -1;
+    {
+        const qvtest::ScopedSignalNoise noise;
+        ASSERT_TRUE(noise.IsSet());
+        rc = qv::platform::SpawnProcess({QV_ARGDUMP_HELPER, "--signals"}, pid);
+    }
     ASSERT_EQ(rc, 0);
     std::vector<std::string> words;
     EXPECT_TRUE(m_reader.ReadWords(words));

@@ -4,8 +4,6 @@
 #include "platform/XdgAssociation.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "platform/ArgDumpReader.h"
+#include "platform/ScopedSignalNoise.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -171,22 +170,16 @@ TEST(XdgAssociationTest, AFoundFileThatIsAProgramIsHandedOnNeverRun) {
 }
 
 TEST(XdgAssociationTest, TheProgramStartsWithDefaultSignalsAndNoneBlocked) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction oldPipe {};
-    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &oldPipe), 0);
-    sigset_t block;
-    sigset_t oldMask;
-    ::sigemptyset(&block);
-    ::sigaddset(&block, SIGUSR1);
-    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &block, &oldMask), 0);
     qvtest::ArgDumpReader reader(g_pDesktop->Path("signals.fifo"));
     ASSERT_TRUE(reader.IsReady());
     ::setenv("QV_ARGDUMP_OUT", reader.Path().c_str(), 1);
-    const qv::platform::LaunchReport report = qv::platform::LaunchDefaultApplication(
-        "text/x-qv-signals", g_pDesktop->Path("x.qvsig"), false);
-    ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
-    ::sigaction(SIGPIPE, &oldPipe, nullptr);
+    qv::platform::LaunchReport report;
+    {
+        const qvtest::ScopedSignalNoise noise;
+        ASSERT_TRUE(noise.IsSet());
+        report = qv::platform::LaunchDefaultApplication("text/x-qv-signals",
+                                                        g_pDesktop->Path("x.qvsig"), false);
+    }
     EXPECT_EQ(report.eResult, LaunchResult::Started);
     std::vector<std::string> words;
     EXPECT_TRUE(reader.ReadWords(words));
