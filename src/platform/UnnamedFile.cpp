@@ -16,6 +16,21 @@ bool IsPlainName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+// Repeats step (given the bytes moved so far, it moves more) until all nLen are moved; false
+// when a step moves none.
+template <typename Step>
+bool MoveAll(std::size_t nLen, Step step) {
+    for (std::size_t nDone = 0; nDone < nLen;) {
+        const ssize_t n = step(nDone);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        nDone += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 UnnamedFile::UnnamedFile(std::string folder) : m_folder(std::move(folder)) {
@@ -38,16 +53,9 @@ UnnamedFile::~UnnamedFile() {
 
 bool UnnamedFile::Append(const void* pData, std::size_t nLen) {
     const auto* pBytes = static_cast<const unsigned char*>(pData);
-    while (nLen > 0 && m_fd >= 0) {
-        const ssize_t n = ::write(m_fd, pBytes, nLen);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        pBytes += n;
-        nLen -= static_cast<std::size_t>(n);
-    }
-    return nLen == 0;
+    return m_fd >= 0 && MoveAll(nLen, [&](std::size_t nDone) {
+               return ::write(m_fd, pBytes + nDone, nLen - nDone);
+           });
 }
 
 bool UnnamedFile::Truncate(std::uint64_t nSize) {
@@ -57,17 +65,10 @@ bool UnnamedFile::Truncate(std::uint64_t nSize) {
 
 bool UnnamedFile::ReadAt(std::uint64_t nOffset, void* pBuffer, std::size_t nLen) const {
     auto* pBytes = static_cast<unsigned char*>(pBuffer);
-    while (nLen > 0 && m_fd >= 0) {
-        const ssize_t n = ::pread(m_fd, pBytes, nLen, static_cast<off_t>(nOffset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        pBytes += n;
-        nLen -= static_cast<std::size_t>(n);
-        nOffset += static_cast<std::uint64_t>(n);
-    }
-    return nLen == 0;
+    return m_fd >= 0 && MoveAll(nLen, [&](std::size_t nDone) {
+               return ::pread(m_fd, pBytes + nDone, nLen - nDone,
+                              static_cast<off_t>(nOffset + nDone));
+           });
 }
 
 std::uint64_t UnnamedFile::Size() const {
