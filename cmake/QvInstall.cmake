@@ -26,12 +26,17 @@ endfunction()
 set(QV_INSTALL_APPDIR lib/qvtrawlix)
 # All of them beside config/ and the marker: the home resolver looks beside the program.
 set(QV_INSTALL_PROGRAMS qvtrawlix qvtrawlix-find qvtrawlix-sign qvtrawlix-update
-    qvtrawlix-update-server)
+    qvtrawlix-update-server qvtrawlix-install)
+
+# The installer helper is started by path, by the elevation program only: no link in bin/.
+set(QV_INSTALL_NO_LINK qvtrawlix-install)
 
 foreach(program IN LISTS QV_INSTALL_PROGRAMS)
     if(TARGET ${program})
         qv_program_component(${program} component)
         install(TARGETS ${program} RUNTIME DESTINATION ${QV_INSTALL_APPDIR} COMPONENT ${component})
+    endif()
+    if(TARGET ${program} AND NOT program IN_LIST QV_INSTALL_NO_LINK)
         install(CODE "
             set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
             file(MAKE_DIRECTORY \"\${bin}\")
