@@ -182,7 +182,7 @@ std::string SignUsageText() {
            "  verify   checks the signature of FILE and prints its manifest; PUBKEY is the\n"
            "           key itself or a file holding it\n"
            "\n" +
-           cmdline::OptionHelpText<QvSignOptions>(kOptions, 14) +
+           cmdline::OptionHelpText<QvSignOptions>(kOptions, 22) +
            "\n"
            "Exit status: 0 done or a good signature, 1 failed or a bad signature,\n"
            "2 wrong command line.\n";
