@@ -1,6 +1,8 @@
 // Peak resident size of one large download through QvHttpClient, against the bound
-// 1.5 x size + 64 MiB. The server runs in a forked child so that only the client is measured.
-//   qvbench-download-peak [--mib N] [--chunked]
+// 1.5 x size + 64 MiB; with --file the download goes into an unnamed file, as the installer
+// does, against 64 MiB whatever the size. The server runs in a forked child so that only the
+// client is measured.
+//   qvbench-download-peak [--mib N] [--chunked] [--file]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "http/QvHttpClient.h"
+#include "platform/UnnamedFile.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ constexpr std::size_t kMiB = std::size_t{1} << 20;
 struct Options {
     std::size_t nMiB = 256;
     bool bChunked = false;
+    bool bFile = false;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -36,8 +40,10 @@ Options ParseOptions(int argc, char** argv) {
             options.nMiB = std::strtoul(argv[++i], nullptr, 10);
         } else if (arg == "--chunked") {
             options.bChunked = true;
+        } else if (arg == "--file") {
+            options.bFile = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--mib N] [--chunked]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--mib N] [--chunked] [--file]\n", argv[0]);
             std::exit(2);
         }
     }
@@ -125,8 +131,9 @@ struct Outcome {
             return;
         auto* pSelf = static_cast<Outcome*>(pUserData);
         unsigned long long nSum = 0;
+        // A download into a file hands over its length only.
         const auto* pBytes = static_cast<const unsigned char*>(pRecvData);
-        for (int i = 0; i < nRecvLen; ++i)
+        for (int i = 0; pBytes != nullptr && i < nRecvLen; ++i)
             nSum += pBytes[i];
         std::lock_guard<std::mutex> lock(pSelf->mutex);
         pSelf->bFile = nDataType == 3 && nRecvLen > 1000;
@@ -135,6 +142,24 @@ struct Outcome {
         pSelf->bDone = true;
         pSelf->cv.notify_all();
     }
+};
+
+// The download as the installer takes it: into an unnamed file of the temporary folder.
+class FileSink final : public IQvHttpDownloadSink {
+public:
+    FileSink() : m_file(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") {}
+    bool BeginBody() override { return m_file.Truncate(0); }
+    bool AppendBody(const unsigned char* pData, std::size_t nLen) override {
+        for (std::size_t i = 0; i < nLen; ++i)
+            m_nSum += pData[i];
+        return m_file.Append(pData, nLen);
+    }
+    std::uint64_t Size() const { return m_file.Size(); }
+    unsigned long long Sum() const { return m_nSum; }
+
+private:
+    qv::platform::UnnamedFile m_file;
+    unsigned long long m_nSum = 0;
 };
 
 }  // namespace
@@ -164,7 +189,9 @@ int main(int argc, char** argv) {
     QvArray<QvString> arrPaths;
     arrPaths.Add(QvString(u"Setup 1.0.exe"));
     Outcome outcome;
-    client.GetFileDownload(3, arrPaths, QvString(u""), QvString(u""), &Outcome::Callback, &outcome);
+    FileSink sink;
+    client.GetFileDownload(3, arrPaths, QvString(u""), QvString(u""), &Outcome::Callback, &outcome,
+                           options.bFile ? &sink : nullptr);
     {
         std::unique_lock<std::mutex> lock(outcome.mutex);
         outcome.cv.wait(lock, [&] { return outcome.bDone; });
@@ -177,12 +204,16 @@ int main(int argc, char** argv) {
     ::waitpid(server, nullptr, 0);
 
     const std::size_t nSize = options.nMiB * kMiB;
-    const std::size_t nBound = nSize + nSize / 2 + 64 * kMiB;
-    const bool bOk = outcome.bFile && outcome.nBytes == nSize && nPeak <= nBound;
+    const std::size_t nBound = options.bFile ? 64 * kMiB : nSize + nSize / 2 + 64 * kMiB;
+    const bool bReceived = options.bFile
+                               ? outcome.bDone && outcome.nBytes == nSize && sink.Size() == nSize
+                               : outcome.bFile && outcome.nBytes == nSize;
+    const bool bOk = bReceived && nPeak <= nBound;
     std::printf(
-        "download %zu MiB (%s): received %zu bytes in %.2f s; peak resident %.1f MiB "
+        "download %zu MiB (%s, %s): received %zu bytes in %.2f s; peak resident %.1f MiB "
         "(%.1f MiB before); bound %.1f MiB: %s\n",
-        options.nMiB, options.bChunked ? "chunked" : "Content-Length", outcome.nBytes, dSeconds,
+        options.nMiB, options.bChunked ? "chunked" : "Content-Length",
+        options.bFile ? "into a file" : "in memory", outcome.nBytes, dSeconds,
         static_cast<double>(nPeak) / kMiB, static_cast<double>(nBefore) / kMiB,
         static_cast<double>(nBound) / kMiB, bOk ? "within" : "EXCEEDED");
     return bOk ? 0 : 1;

@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
     QvMessageBox::GetInstance()->SetService(nullptr);
     dialog.hide();
     const std::string cleanup = std::string("rm -rf '") + home + "'";
-    std::system(cleanup.c_str());
+    if (std::system(cleanup.c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", home);
     return ratio <= kGoal ? 0 : 3;
 }

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need, when missing.
+# Installs the Debian packages the build, the tests, the benchmarks and the package checks
+# need, when missing.
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkgconf findutils
     libgtest-dev libgmock-dev libbenchmark-dev
     libjsoncpp-dev qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev libsodium-dev
-    libxlsxwriter-dev libcpp-httplib-dev
+    libxlsxwriter-dev libcpp-httplib-dev libglib2.0-dev
     xvfb xauth unzip
-    openbox x11-utils dpkg-dev
+    openbox x11-utils dpkg-dev libxcb1-dev
+    scdoc lintian appstream desktop-file-utils devscripts zsh fish
 )
 
 missing=()

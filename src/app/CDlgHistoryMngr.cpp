@@ -389,6 +389,25 @@ void CDlgHistoryMngr::done(int nResult) {
     QDialog::done(nResult);
 }
 
+void CDlgHistoryMngr::accept() {
+    // The main dialog refuses an entry without a name as a broken history, so it is named
+    // here, while the user can still do it.
+    for (Json::ArrayIndex i = 0; i < m_jsonHistory.size(); ++i) {
+        const Json::Value& name = MemberOf(m_jsonHistory[i], "name");
+        if (name.isString() && !name.asString().empty())
+            continue;
+        ClosePopup();
+        QvMessageBox::GetInstance()->Show(QString::fromUtf16(kNameNeeded), {}, QvMsgButtons::Ok,
+                                          QvMsgIcon::Exclamation, this);
+        m_pList->selectionModel()->setCurrentIndex(
+            m_pModel->index(static_cast<int>(i), 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_pName->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QDialog::accept();
+}
+
 Json::Value* CDlgHistoryMngr::CurrentEntry() {
     if (m_nCurIndex < 0 || m_nCurIndex >= static_cast<int>(m_jsonHistory.size()))
         return nullptr;

@@ -35,6 +35,8 @@ class CDlgHistoryMngr final : public QDialog,
     Q_DISABLE_COPY_MOVE(CDlgHistoryMngr)
 
 public:
+    static constexpr const char16_t* kNameNeeded = u"Every stored search needs a name.";
+
     // The main dialog's button: for the "historysearch" value (null when there is none) it
     // shows "There is no saved search history." when there are no entries, or runs the
     // dialog over pOwner. The edited array after OK; nothing after Cancel, Escape or the
@@ -65,6 +67,9 @@ public:
 public slots:
     // An open pop-up is closed first, so that its edits are in the array handed back.
     void done(int nResult) override;
+    // OK: refused with a message, the dialog staying open on that entry, while an entry has
+    // no name.
+    void accept() override;
 
 private:
     void BuildControls();

@@ -12,6 +12,7 @@
 
 #include "app/QvFilterListModel.h"
 #include "app/QvImageButtonStyle.h"
+#include "app/QvWindowPlacement.h"
 #include "appcore/QvStatusMarkup.h"
 #include "controls/CQvRichEditWrapper.h"
 #include "controls/QvDarkListStyle.h"
@@ -104,8 +105,9 @@ void CTrawlixDlgDlg::RestoreWindowPosition() {
     if (nLeft == 0 && nTop == 0 && nRight == 0 && nBottom == 0)
         return;
     // A window's position is its frame's, so the stored outer rectangle comes back as it
-    // was; the size is the template's, which a fixed dialog keeps.
-    move(nLeft, nTop);
+    // was; the size is the template's, which a fixed dialog keeps. A place on a monitor that
+    // is gone moves onto the nearest one.
+    move(PlaceOnTheScreens(QRect(QPoint(nLeft, nTop), QPoint(nRight - 1, nBottom - 1))));
 }
 
 void CTrawlixDlgDlg::SetUpStatusLines() {
@@ -252,16 +254,21 @@ void CTrawlixDlgDlg::CloseSequence() {
 
 bool CTrawlixDlgDlg::SaveSettings(bool bMayAsk) {
     StoreWindowRect();
-    if (m_jsonEnv.Save(QvString(kEnvFileName), true))
-        return true;
-    if (bMayAsk) {
+    // The history of this run exists nowhere else: the user may free the way and try again.
+    while (!m_jsonEnv.Save(QvString(kEnvFileName), true)) {
+        if (!bMayAsk)
+            return false;
         const QvString strPath = CQvDirMng::GetInstance()->GetModuleSubPath(
             QvString(u"user"), QvString(kEnvFileName), false);
-        ShowBox(QStringLiteral("The settings and search history could not be saved to \"%1\".")
-                    .arg(qv::ui::ToQString(strPath)),
-                QvMsgButtons::Ok);
+        if (ShowBox(QStringLiteral("The settings and search history could not be saved to "
+                                   "\"%1\".\nDo you want to try again? No closes without "
+                                   "saving them.")
+                        .arg(qv::ui::ToQString(strPath)),
+                    QvMsgButtons::YesNo) != QvMsgAnswer::Yes) {
+            return false;
+        }
     }
-    return false;
+    return true;
 }
 
 QRect CTrawlixDlgDlg::WindowRect() const {

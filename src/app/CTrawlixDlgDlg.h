@@ -74,7 +74,7 @@ public:
     void RequestClose();
     // The first half of the close sequence, for the session manager: the position and the
     // history reach "env.json". False when the file could not be written; with bMayAsk the
-    // user is told so.
+    // user is told so and may try again, as often as wanted, or give up.
     bool SaveSettings(bool bMayAsk);
 
     // What tests and the benchmark look at.

@@ -78,13 +78,13 @@ void CTrawlixDlgDlg::OpenPage(const char* szSettingKey) {
     QvString strAddress;
     ReadStringSetting(m_jsonEnv, szSettingKey, strAddress);
     switch (qv::OpenInRegisteredProgram(strAddress)) {
-        case QvOpenResult::Started:
+        case CQvWinUtilFunc::QvRegisteredRun::Started:
             break;
-        case QvOpenResult::NoProgram:
+        case CQvWinUtilFunc::QvRegisteredRun::NoProgram:
             ShowBox(qv::ui::ToQString(std::u16string_view(qv::kNoRegisteredProgram)),
                     QvMsgButtons::Ok);
             break;
-        case QvOpenResult::StartFailed:
+        case CQvWinUtilFunc::QvRegisteredRun::Failed:
             ShowBox(qv::ui::ToQString(qv::RunFailedMessage()), QvMsgButtons::Ok);
             break;
     }

@@ -7,6 +7,7 @@
 #include "foundation/CQvDirMng.h"
 #include "foundation/CQvLogMng.h"
 #include "http/QvHttpClient.h"
+#include "update/QvInstalledCopy.h"
 #include "update/QvUpdateChain.h"
 #include "update/QvUpdateSettings.h"
 
@@ -41,7 +42,9 @@ void CTrawlixDlgDlg::RegisterUpdateSessions() {
     env.Load(QvString(kEnvFileName));
     QvUpdateSettings settings;
     std::string error;
-    if (!LoadUpdateSettings(env, settings, error)) {
+    Json::Value installed;
+    const bool bInstalled = qv::ReadInstalledConfig(installed);
+    if (!LoadUpdateSettings(env, bInstalled ? &installed : nullptr, settings, error)) {
         m_strUpdateSettingsError = QString::fromStdString(error);
         CQvLogMng::GetInstance()->Trace(u"Update settings: %s",
                                         qv::ui::ToQvString(m_strUpdateSettingsError));
@@ -57,7 +60,11 @@ void CTrawlixDlgDlg::RegisterUpdateSessions() {
 }
 
 void CTrawlixDlgDlg::OnCheckLastVersion() {
-    if (m_pUpdateChain == nullptr) {
+    // A chain that could not install what it finds fetches nothing: said before anything is.
+    std::string error;
+    if (m_pUpdateChain != nullptr && !m_pUpdateChain->CanInstall(error))
+        m_strUpdateSettingsError = QString::fromStdString(error);
+    if (m_pUpdateChain == nullptr || !error.empty()) {
         ShowBox(QStringLiteral("The update settings of \"%1\" cannot be used: %2.\n"
                                "Update version can not be checked!!")
                     .arg(qv::ui::ToQString(std::u16string_view(kEnvFileName)),

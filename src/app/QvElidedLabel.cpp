@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "controls/QvPlainToolTip.h"
+
 namespace {
 
 constexpr int kTextMargin = 2;
@@ -17,7 +19,7 @@ QvElidedLabel::QvElidedLabel(QWidget* pParent) : QFrame(pParent) {
 
 void QvElidedLabel::SetText(const QString& strText) {
     m_strText = strText;
-    setToolTip(strText);
+    setToolTip(qv::ui::PlainToolTip(strText));
     update();
 }
 

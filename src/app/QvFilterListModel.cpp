@@ -1,5 +1,6 @@
 #include "app/QvFilterListModel.h"
 
+#include "controls/QvPlainToolTip.h"
 #include "controls/QvQtText.h"
 
 QvFilterListModel::QvFilterListModel(QObject* pParent) : QvDarkListModel(pParent) {}
@@ -17,14 +18,10 @@ QVariant QvFilterListModel::CellData(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     const QvFilterRow& row = m_rows[static_cast<std::size_t>(index.row())];
-    switch (index.column()) {
-        case kColumnText:
-            return qv::ui::ToQString(row.strText);
-        case kColumnType:
-            return qv::ui::ToQString(row.strTypeName);
-        default:
-            return qv::ui::ToQString(row.strTypeDef);
-    }
+    const QString strText = qv::ui::ToQString(index.column() == kColumnText   ? row.strText
+                                              : index.column() == kColumnType ? row.strTypeName
+                                                                              : row.strTypeDef);
+    return role == Qt::ToolTipRole ? qv::ui::PlainToolTip(strText) : strText;
 }
 
 void QvFilterListModel::AppendRow(QvFilterRow row) {

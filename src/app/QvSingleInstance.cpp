@@ -1,6 +1,5 @@
 #include "app/QvSingleInstance.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -13,6 +12,7 @@
 #include "app/IQvInstanceActivator.h"
 #include "controls/QvQtText.h"
 #include "foundation/CQvDirMng.h"
+#include "platform/PrivateFolder.h"
 
 namespace {
 
@@ -23,20 +23,19 @@ constexpr int kConnectMs = 1000;
 constexpr int kAnswerMs = 3000;
 constexpr int kLockMs = 5000;
 
-// The temporary folder is everyone's: there the marker goes into a folder of this user's own,
-// so that nobody else can put a socket where a start looks for the running one. Empty when
-// that folder is not this user's alone.
+// A folder of this user's alone: nobody else can put a socket where a start looks for the
+// running one, or take the name so that every start finds "another instance" and exits.
+bool IsOwnFolder(const QString& strFolder) {
+    return qv::platform::IsPrivateFolder(QFile::encodeName(strFolder).constData());
+}
+
+// Below the temporary folder, which is everyone's; empty when that folder is not the user's
+// alone.
 QString PrivateTempFolder() {
     const QString strFolder =
         QDir(QDir::tempPath()).filePath(QStringLiteral("qvtrawlix-%1").arg(::getuid()));
-    const QByteArray native = QFile::encodeName(strFolder);
-    ::mkdir(native.constData(), 0700);  // one already there is judged below
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return {};
-    if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        return {};
-    return strFolder;
+    return qv::platform::EnsurePrivateFolder(QFile::encodeName(strFolder).constData()) ? strFolder
+                                                                                       : QString();
 }
 
 }  // namespace
@@ -53,9 +52,7 @@ QString QvSingleInstance::MarkerName(unsigned nUserId, const QString& strHomeFol
 
 QString QvSingleInstance::MarkerPath(const QString& strMarkerName) {
     const QString strRuntime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QFileInfo runtime(strRuntime);
-    const bool bRuntime =
-        !strRuntime.isEmpty() && runtime.isAbsolute() && runtime.isDir() && runtime.isWritable();
+    const bool bRuntime = QFileInfo(strRuntime).isAbsolute() && IsOwnFolder(strRuntime);
     const QString strFolder = bRuntime ? strRuntime : PrivateTempFolder();
     return strFolder.isEmpty() ? QString() : QDir(strFolder).filePath(strMarkerName);
 }

@@ -17,9 +17,9 @@ class QvSingleInstance final : public QObject {
 public:
     // The marker's name, from the window class name, the user id and the home folder in use.
     static QString MarkerName(unsigned nUserId, const QString& strHomeFolder);
-    // The socket's full path: in the user's runtime folder when there is one, else in a folder
-    // of the user's own (mode 0700) in the temporary folder; empty when that folder exists
-    // but is not the user's alone.
+    // The socket's full path: in the user's runtime folder when it is the user's own with mode
+    // 0700, else in a folder of the user's own (mode 0700) in the temporary folder; empty when
+    // that folder exists but is not the user's alone.
     static QString MarkerPath(const QString& strMarkerName);
     // The marker of the running program (its user and CQvDirMng's home).
     static QString CurrentMarkerPath();

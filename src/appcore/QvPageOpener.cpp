@@ -1,14 +1,15 @@
 #include "appcore/QvPageOpener.h"
 
-#include <cstdint>
+#include <string>
 
 #include "foundation/CQvWinUtilFunc.h"
+#include "foundation/QvUtf.h"
+#include "platform/XdgAssociation.h"
 
 namespace qv {
 namespace {
 
 constexpr const char16_t* kExtension = u".html";
-constexpr std::uint32_t kProgramCapacity = 776;
 
 }  // namespace
 
@@ -18,16 +19,9 @@ QvString RunFailedMessage() {
     return strMessage;
 }
 
-QvOpenResult OpenInRegisteredProgram(const QvString& strAddress) {
-    CQvWinUtilFunc* pUtil = CQvWinUtilFunc::GetInstance();
-    char16_t szProgram[kProgramCapacity] = {};
-    std::uint32_t nCapacity = kProgramCapacity;
-    const std::int32_t nResult = pUtil->GetAssocProgram(kExtension, szProgram, &nCapacity);
-    if (nResult < 0 || szProgram[0] == u'\0')
-        return QvOpenResult::NoProgram;
-    // The quoting keeps the address one argument whatever it holds.
-    const QvString strCommand = CQvWinUtilFunc::MakeCommandLine(QvString(szProgram), strAddress);
-    return pUtil->RunProgram(strCommand) ? QvOpenResult::Started : QvOpenResult::StartFailed;
+CQvWinUtilFunc::QvRegisteredRun OpenInRegisteredProgram(const QvString& strAddress) {
+    const std::string contentType = platform::ContentTypeOfExtension(Utf16ToUtf8(kExtension));
+    return CQvWinUtilFunc::GetInstance()->RunRegisteredProgram(contentType, strAddress, true);
 }
 
 }  // namespace qv

@@ -1,9 +1,8 @@
 // Opens an address in the program registered for ".html" files.
 #pragma once
 
+#include "foundation/CQvWinUtilFunc.h"
 #include "foundation/QvString.h"
-
-enum class QvOpenResult { Started, NoProgram, StartFailed };
 
 namespace qv {
 
@@ -11,7 +10,7 @@ inline constexpr const char16_t* kNoRegisteredProgram = u"No registered programs
 // "\"%s\" Failed to run the registered program." with ".html".
 QvString RunFailedMessage();
 
-// Looks up the registered program and starts it with the address as its one argument.
-QvOpenResult OpenInRegisteredProgram(const QvString& strAddress);
+// Starts the program registered for ".html" with the address, as its desktop entry says.
+CQvWinUtilFunc::QvRegisteredRun OpenInRegisteredProgram(const QvString& strAddress);
 
 }  // namespace qv

@@ -78,8 +78,17 @@ void QvSearchHistory::ReadFilters(int nEntry, const char16_t* szMember, QvString
 }
 
 int QvSearchHistory::Append(const QvStoredSearch& search) {
-    const int nEntry = GetEntryCount();
     constexpr int kUser = CQvJSONFileMng::kDocUser;
+    const QvString strKey(u"historysearch");
+    // While the entries live in the config copy alone, the new one would stand behind nulls
+    // in the user copy, which the manager shows as blank rows: the user copy takes them whole.
+    const Json::Value* pOwn = m_jsonEnv.PeekValue(strKey, kUser);
+    const Json::Value* pAny = m_jsonEnv.PeekValue(strKey, kReadAny);
+    if ((pOwn == nullptr || !pOwn->isArray()) && pAny != nullptr && pAny->isArray()) {
+        const Json::Value entries = *pAny;
+        m_jsonEnv.GetValueRef(strKey, kUser) = entries;
+    }
+    const int nEntry = GetEntryCount();
     m_jsonEnv.SetStringValue(EntryPath(u"historysearch[%d].name", nEntry), search.strName, kUser);
     m_jsonEnv.SetStringValue(EntryPath(u"historysearch[%d].path", nEntry), search.strPath, kUser);
     m_jsonEnv.GetValueRef(EntryPath(u"historysearch[%d].includesub", nEntry), kUser) =

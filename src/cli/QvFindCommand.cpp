@@ -5,6 +5,7 @@
 #include "cli/QvFindErrorReport.h"
 #include "cli/QvFindPrinter.h"
 #include "foundation/CQvWinUtilFunc.h"
+#include "foundation/QvEvent.h"
 #include "jsonstore/CQvJSONFileMng.h"
 #include "platform/SafeWrite.h"
 #include "result/QvResultListDocument.h"
@@ -46,7 +47,8 @@ bool FinishOutput(QvBufferedWriter& out, int errFd) {
 
 }  // namespace
 
-int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd) {
+int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd,
+                   const QvEvent* pStop) {
     QvFindOptions options;
     std::string error;
     if (!ParseFindArguments(args, options, error)) {
@@ -70,11 +72,14 @@ int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd) {
         engine.SetPathBytes(&printer);
     engine.SetSearchThreads(FindSearchThreads(options));
     engine.FindFiles(&options.path, &files, &folders, &options.names, &options.exts,
-                     &options.folders, options.bIncludeSub);
-    if (options.bJson)
-        out.Write(QvResultListDocument::WriteUpdateForm(files, folders));
-    else
-        printer.Finish(folders);
+                     &options.folders, options.bIncludeSub, pStop);
+    // A stopped walk lists nothing more; what was printed are whole records.
+    if (pStop == nullptr || !pStop->IsSet()) {
+        if (options.bJson)
+            out.Write(QvResultListDocument::WriteUpdateForm(files, folders));
+        else
+            printer.Finish(folders);
+    }
     if (!FinishOutput(out, errFd) || report.RootFailed())
         return kExitTrouble;
     return files.GetCount() + folders.GetCount() > 0 ? kExitFound : kExitNothingFound;

@@ -6,6 +6,8 @@
 
 #include "cli/QvFindArguments.h"
 
+class QvEvent;
+
 namespace qv {
 
 // Exit codes: something found, nothing found, trouble (a wrong command line, a root that
@@ -17,8 +19,10 @@ inline constexpr int kExitTrouble = 2;
 // Parses, searches and prints the file results then the folder results, one full path a
 // line (with --print0 each ended by a NUL byte; with --json the result list document the
 // result window reads), to outFd. Folders that cannot be read and every other trouble are
-// reported on errFd. Returns the exit code.
-int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd);
+// reported on errFd. Returns the exit code. A set pStop ends the walk: what was printed until
+// then stays, whole records only, and nothing more is listed.
+int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd,
+                   const QvEvent* pStop = nullptr);
 
 // How many threads the search of options reads folders on: -j, else the "searchthreads"
 // setting of the program's "env.json".

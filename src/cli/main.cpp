@@ -1,8 +1,21 @@
 #include <unistd.h>
 
+#include <atomic>
+
 #include "cli/QvFindCommand.h"
+#include "foundation/QvEvent.h"
+#include "platform/SignalPipe.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return qv::RunFindCommand(args, STDOUT_FILENO, STDERR_FILENO);
+    // SIGINT, SIGTERM or SIGHUP stop the walk instead of ending the program inside a write:
+    // a path cut short could name another file to the next program in a pipe.
+    QvEvent stop;
+    std::atomic<int> nSignal{0};
+    const qv::platform::TerminationListener listener([&](int n) {
+        nSignal.store(n);
+        stop.Set();
+    });
+    const int nExit = qv::RunFindCommand(args, STDOUT_FILENO, STDERR_FILENO, &stop);
+    return nSignal.load() != 0 ? 128 + nSignal.load() : nExit;
 }

@@ -56,7 +56,8 @@ private:
 
     std::size_t FindRow(std::string_view name) const {
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
-            if (name == m_rows[i].szLong || (!m_rows[i].szShort.empty() && name == m_rows[i].szShort))
+            if (name == m_rows[i].szLong ||
+                (!m_rows[i].szShort.empty() && name == m_rows[i].szShort))
                 return i;
         }
         return m_rows.size();
@@ -118,16 +119,6 @@ private:
     bool m_bOptionsEnded = false;
 };
 
-std::string ExpandBounds(std::string_view help, const QvValueRule& rule) {
-    std::string text(help);
-    const std::pair<std::string_view, long> bounds[] = {{"{min}", rule.nMin}, {"{max}", rule.nMax}};
-    for (const auto& [key, nValue] : bounds) {
-        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at))
-            text.replace(at, key.size(), std::to_string(nValue));
-    }
-    return text;
-}
-
 }  // namespace
 
 bool ReadOptions(const std::vector<std::string>& args, std::span<const QvOptionNames> rows,
@@ -136,18 +127,30 @@ bool ReadOptions(const std::vector<std::string>& args, std::span<const QvOptionN
     return QvOptionReader(args, rows, sink, positional, error).Read();
 }
 
+std::string ExpandedHelp(const QvOptionNames& row) {
+    std::string text(row.szHelp);
+    const std::pair<std::string_view, long> bounds[] = {{"{min}", row.rule.nMin},
+                                                        {"{max}", row.rule.nMax}};
+    for (const auto& [key, nValue] : bounds) {
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at))
+            text.replace(at, key.size(), std::to_string(nValue));
+    }
+    return text;
+}
+
 std::string OptionHelpText(std::span<const QvOptionNames> rows, std::size_t nColumn) {
     std::string text;
     for (const QvOptionNames& row : rows) {
         std::string left = "  ";
-        if (!row.szShort.empty())
-            left.append(row.szShort).append(", ");
+        left.append(row.szShort);
+        if (!row.szShort.empty() && !row.szLong.empty())
+            left.append(", ");
         left.append(row.szLong);
         if (!row.szValue.empty())
             left.append(" ").append(row.szValue);
         left.resize(std::max(left.size() + 1, nColumn), ' ');
         text += left;
-        for (const char c : ExpandBounds(row.szHelp, row.rule)) {
+        for (const char c : ExpandedHelp(row)) {
             text += c;
             if (c == '\n')
                 text.append(nColumn, ' ');

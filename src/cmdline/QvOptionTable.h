@@ -53,6 +53,9 @@ bool ReadOptions(const std::vector<std::string>& args, std::span<const QvOptionN
                  const QvOptionSink& sink, std::vector<std::string>& positional,
                  std::string& error);
 
+// The row's help with "{min}" and "{max}" replaced by its rule's bounds.
+std::string ExpandedHelp(const QvOptionNames& row);
+
 // One line (or more) per row: "  -j, --threads N     help", the help starting at nColumn.
 std::string OptionHelpText(std::span<const QvOptionNames> rows, std::size_t nColumn = 22);
 

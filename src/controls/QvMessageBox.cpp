@@ -36,6 +36,8 @@ public:
         QMessageBox box(ToQtIcon(request.eIcon), request.strCaption, request.strText,
                         bYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                         request.pOwner);
+        // A server's "msg" reaches boxes: never markup or a link in a box of the program's own.
+        box.setTextFormat(Qt::PlainText);
         if (!bYesNo) {
             box.setDefaultButton(QMessageBox::Ok);
         } else {

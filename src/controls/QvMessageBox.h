@@ -15,7 +15,8 @@ public:
     QvMessageBox(const QvMessageBox&) = delete;
     QvMessageBox& operator=(const QvMessageBox&) = delete;
 
-    // Shows the box on the UI thread; a worker thread is blocked until the answer. An empty
+    // Shows the box on the UI thread, its text as plain text, never markup; a worker thread is
+    // blocked until the answer. An empty
     // caption means the application's name. Without a QApplication, or when the UI thread
     // drops the request, the answer is Ok for an OK box and No for a Yes/No box.
     QvMsgAnswer Show(const QString& strText, const QString& strCaption = {},

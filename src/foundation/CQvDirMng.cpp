@@ -60,6 +60,7 @@ QvHomeInputs CQvDirMng::ReadHomeInputs() {
                             qv::platform::PathExists(qv::ToNativePath(marker).c_str());
     inputs.strConfigHome = qv::FromNativePath(qv::platform::UserConfigHome());
     inputs.strCacheHome = qv::FromNativePath(qv::platform::UserCacheHome());
+    inputs.strSiteConfigFolder = qv::FromNativePath(QV_SITE_CONFIG_DIR);
     return inputs;
 }
 
@@ -72,6 +73,8 @@ QvHomeFolders CQvDirMng::ResolveHome(const QvHomeInputs& inputs) {
     folders.strTempFolder = Join(folders.strModuleFolder, u"temp");
     if (bOverride || !inputs.bInstalledCopy)
         return folders;
+    if (!inputs.strSiteConfigFolder.IsEmpty())
+        folders.strSiteConfigFolder = WithoutTrailingSeparators(inputs.strSiteConfigFolder);
     if (!inputs.strConfigHome.IsEmpty())
         folders.strUserFolder =
             Join(WithoutTrailingSeparators(inputs.strConfigHome), kXdgFolderName);
@@ -82,7 +85,8 @@ QvHomeFolders CQvDirMng::ResolveHome(const QvHomeInputs& inputs) {
 }
 
 CQvDirMng::CQvDirMng(const QvString& modulePath, const QvString& moduleFolder)
-    : CQvDirMng(modulePath, ResolveHome(QvHomeInputs{modulePath, moduleFolder, false, {}, {}})) {}
+    : CQvDirMng(modulePath,
+                ResolveHome(QvHomeInputs{modulePath, moduleFolder, false, {}, {}, {}})) {}
 
 CQvDirMng::CQvDirMng(const QvString& modulePath, const QvHomeFolders& folders)
     : m_folders(folders), m_strModulePath(modulePath) {}
@@ -111,6 +115,16 @@ QvString CQvDirMng::GetModuleSubPath(const QvString& folder, const QvString& nam
     QvString path;
     path.Format(u"%s%c%s", base, kPathSep, name);
     return path;
+}
+
+QvString CQvDirMng::GetConfigCopyPath(const QvString& strFileName) const {
+    if (!m_folders.strSiteConfigFolder.IsEmpty()) {
+        const QvString site = Join(m_folders.strSiteConfigFolder, strFileName.View());
+        const std::string native = qv::ToNativePath(site);
+        if (qv::platform::GetPathKind(native.c_str()) == qv::platform::PathKind::File)
+            return site;
+    }
+    return GetModuleSubPath(QvString(u"config"), strFileName, false);
 }
 
 bool CQvDirMng::MakeDirs(const QvString& path) const {

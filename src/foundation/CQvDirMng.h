@@ -9,15 +9,18 @@ struct QvHomeFolders {
     QvString strModuleFolder;  // config/ and res/; the home a copy is known by
     QvString strUserFolder;
     QvString strTempFolder;
+    // The administrator's folder of config copies; empty for a copy that has none.
+    QvString strSiteConfigFolder;
 };
 
 // What the home resolver looks at; the process-wide instance fills it from the system.
 struct QvHomeInputs {
-    QvString strModulePath;       // the program file
-    QvString strHomeOverride;     // QVTRAWLIX_HOME, or empty
-    bool bInstalledCopy = false;  // the install's marker stands beside the program
-    QvString strConfigHome;       // $XDG_CONFIG_HOME or ~/.config, empty when unknown
-    QvString strCacheHome;        // $XDG_CACHE_HOME or ~/.cache, empty when unknown
+    QvString strModulePath;        // the program file
+    QvString strHomeOverride;      // QVTRAWLIX_HOME, or empty
+    bool bInstalledCopy = false;   // the install's marker stands beside the program
+    QvString strConfigHome;        // $XDG_CONFIG_HOME or ~/.config, empty when unknown
+    QvString strCacheHome;         // $XDG_CACHE_HOME or ~/.cache, empty when unknown
+    QvString strSiteConfigFolder;  // the system's folder of config copies (/etc/qvtrawlix)
 };
 
 class CQvDirMng {
@@ -33,6 +36,7 @@ public:
     // The one home resolver of the window and every tool. QVTRAWLIX_HOME holds everything;
     // otherwise an installed copy keeps "user" and "temp" in the XDG folders (beside the
     // program when those are unknown) and any other copy keeps them beside the program.
+    // Only an installed copy without QVTRAWLIX_HOME gets the site folder of config copies.
     static QvHomeFolders ResolveHome(const QvHomeInputs& inputs);
     // The inputs of the running program, read from the system.
     static QvHomeInputs ReadHomeInputs();
@@ -52,6 +56,10 @@ public:
     QvString GetModulePath(const QvString& name) const;
     // GetModulePath(folder) joined with name; with bCreate the folder chain is made first.
     QvString GetModuleSubPath(const QvString& folder, const QvString& name, bool bCreate) const;
+    // The one place that says where the config copy of strFileName ("env.json") is read: the
+    // site folder's file when this copy has a site folder and the file is there (a link is
+    // followed), else config/strFileName below the module folder.
+    QvString GetConfigCopyPath(const QvString& strFileName) const;
     // Creates every missing folder of the path; true when the whole chain exists afterwards.
     bool MakeDirs(const QvString& path) const;
 

@@ -38,8 +38,7 @@ std::int32_t CQvWinUtilFunc::GetAssocProgram(const char16_t* szExtension, char16
     }
     pBuffer[0] = u'\0';
     const std::string extension = qv::Utf16ToUtf8(szExtension);
-    const std::string program =
-        qv::platform::FindAssociatedProgram(qv::platform::XdgFoldersFromEnvironment(), extension);
+    const std::string program = qv::platform::FindAssociatedProgram(extension);
     if (program.empty())
         return kQvResultNoAssociation;
     const std::u16string text = qv::Utf8ToUtf16(program);
@@ -63,6 +62,27 @@ bool CQvWinUtilFunc::RunProgram(const QvString* pCommandLine) {
     CQvLogMng::GetInstance()->Trace(u"CreateProcess returned %d for <%s>\n", bStarted ? 1 : 0,
                                     *pCommandLine);
     return bStarted;
+}
+
+CQvWinUtilFunc::QvRegisteredRun CQvWinUtilFunc::RunRegisteredProgram(const std::string& contentType,
+                                                                     const QvString& strTarget,
+                                                                     bool bUri) {
+    const qv::platform::LaunchReport report =
+        qv::platform::LaunchDefaultApplication(contentType, strTarget.ToUtf8String(), bUri);
+    switch (report.eResult) {
+        case qv::platform::LaunchResult::NoApplication:
+            return QvRegisteredRun::NoProgram;
+        case qv::platform::LaunchResult::Started:
+        case qv::platform::LaunchResult::Failed:
+            break;
+    }
+    const bool bStarted = report.eResult == qv::platform::LaunchResult::Started;
+    QvString strCommandLine;
+    strCommandLine.AssignUtf8(report.strCommandLine.data(),
+                              static_cast<int>(report.strCommandLine.size()));
+    CQvLogMng::GetInstance()->Trace(u"CreateProcess returned %d for <%s>\n", bStarted ? 1 : 0,
+                                    strCommandLine);
+    return bStarted ? QvRegisteredRun::Started : QvRegisteredRun::Failed;
 }
 
 QvString CQvWinUtilFunc::MakeCommandLine(const QvString& strProgram, const QvString& strArgument) {

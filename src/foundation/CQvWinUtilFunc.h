@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "foundation/IQvUiHost.h"
 #include "foundation/QvString.h"
@@ -35,6 +36,14 @@ public:
     // rules and never handed to a shell; does not wait. True when the process was started.
     bool RunProgram(const QvString* pCommandLine);
     bool RunProgram(const QvString& strCommandLine) { return RunProgram(&strCommandLine); }
+
+    // How a start of a registered program ended.
+    enum class QvRegisteredRun { Started, NoProgram, Failed };
+    // Starts the default application of contentType ("text/plain", "inode/directory") for
+    // strTarget, a local path or (bUri) an address, as its desktop entry says: the whole Exec
+    // line, never the target itself as the program. Logged as RunProgram logs its start.
+    QvRegisteredRun RunRegisteredProgram(const std::string& contentType, const QvString& strTarget,
+                                         bool bUri);
 
     // The command line that RunProgram splits back into exactly the program and the one
     // argument; empty when the program's path holds a double quote.

@@ -2,8 +2,9 @@
 #pragma once
 
 // pRecvData is the downloaded bytes (nRecvLen bytes), a UTF-16 text (nRecvLen characters), or
-// null in a progress report (nProgress 1, nRecvLen the percentage). Every pointer is valid only
-// during the call.
+// null: in a progress report (nProgress 1, nRecvLen the percentage), and in the final call of
+// a download into a sink (nRecvLen the bytes the sink took). Every pointer is valid only during
+// the call.
 using QvHttpCallback = void (*)(void* pUserData, int nReqType, int nDataType,
                                 const char16_t* szReqInfo, int nReqInfoLen, int nProgress,
                                 const unsigned char* pSendData, int nSendLen, const void* pRecvData,

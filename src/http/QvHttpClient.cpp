@@ -108,7 +108,8 @@ int QvHttpClient::PostFormRequest(int nSessionIdx, const QvString& strPath,
 
 int QvHttpClient::GetFileDownload(int nSessionIdx, const QvArray<QvString>& arrFilePath,
                                   const QvString& strHttpConHead, const QvString& strOnlyReturn,
-                                  QvHttpCallback pfnCallback, void* pUserData) {
+                                  QvHttpCallback pfnCallback, void* pUserData,
+                                  IQvHttpDownloadSink* pSink) {
     QvString strBaseUrl;
     if (!LookupBaseUrl(nSessionIdx, strBaseUrl))
         return -1;
@@ -127,7 +128,7 @@ int QvHttpClient::GetFileDownload(int nSessionIdx, const QvArray<QvString>& arrF
             continue;
         }
         pItem->SetupDownload(JoinUrl(strBaseUrl, strPath), strHttpConHead, 0, 3, nullptr, 0,
-                             strOnlyReturn, pfnCallback, pUserData);
+                             strOnlyReturn, pfnCallback, pUserData, pSink);
         pItem->SetLimits(GetLimits());
         nLastIdx = pItem->GetReqIdx();
         m_pool.Push(pItem);

@@ -41,10 +41,13 @@ public:
                         QvHttpCallback pfnCallback, void* pUserData);
 
     // One GET per non-empty path; waits in 100 ms steps for a free work item. The index of
-    // the last request, or -1 when the session is unknown or no path was submitted.
+    // the last request, or -1 when the session is unknown or no path was submitted. With
+    // pSink (one path only; not owned, kept until the final callback) the file goes there
+    // instead of memory.
     int GetFileDownload(int nSessionIdx, const QvArray<QvString>& arrFilePath,
                         const QvString& strHttpConHead, const QvString& strOnlyReturn,
-                        QvHttpCallback pfnCallback, void* pUserData);
+                        QvHttpCallback pfnCallback, void* pUserData,
+                        IQvHttpDownloadSink* pSink = nullptr);
 
     int GetWorkItemCount();
 

@@ -223,7 +223,7 @@ QvHttpOutcome QvHttpExchange::RunAttempt(const QvHttpRequest& first, bool bSecur
     CURL* pCurl = m_pSession.get();
     QvHttpRequest request = first;
     for (int nHop = 0;; ++nHop) {
-        QvHttpTransfer transfer(pCurl, *this, m_response, m_nReplyLimit, m_stallLimit);
+        QvHttpTransfer transfer(pCurl, *this, m_nReplyLimit, m_stallLimit);
         const QvHttpOutcome outcome = transfer.Run(request);
         // A redirect target the library refuses is the server's fault, not the caller's.
         if (outcome == QvHttpOutcome::BadUrl && nHop > 0)
@@ -249,19 +249,44 @@ bool QvHttpExchange::OnResponseBegin(std::string_view rawHeaders) {
     if (length)
         m_nContentLength = *length;
     m_nBytesReceived = 0;
+    if (FileToSink()) {
+        m_response.Clear();
+        m_nSunk = 0;
+        return m_pDownloadSink->BeginBody();
+    }
     return m_response.Reset(kFirstBufferSize);
+}
+
+QvHttpByteBuffer::AddResult QvHttpExchange::OnResponseBytes(const char* pData, std::size_t nLen,
+                                                            std::size_t nLimit) {
+    if (!FileToSink())
+        return m_response.Add(pData, nLen, nLimit);
+    if (nLen > nLimit || m_nSunk > nLimit - nLen)
+        return QvHttpByteBuffer::AddResult::OverLimit;
+    if (!m_pDownloadSink->AppendBody(reinterpret_cast<const unsigned char*>(pData), nLen))
+        return QvHttpByteBuffer::AddResult::NoMemory;
+    m_nSunk += nLen;
+    return QvHttpByteBuffer::AddResult::Ok;
+}
+
+bool QvHttpExchange::FileToSink() const {
+    return m_pDownloadSink != nullptr && m_replyKind == ReplyKind::File;
+}
+
+std::size_t QvHttpExchange::BodySize() const {
+    return FileToSink() ? m_nSunk : m_response.Size();
 }
 
 void QvHttpExchange::ReportProgress() const {
     if (m_pOwner == nullptr || m_nContentLength == 0)
         return;
-    m_pOwner->OnExchangeProgress(static_cast<double>(m_response.Size()) * 100.0 /
+    m_pOwner->OnExchangeProgress(static_cast<double>(BodySize()) * 100.0 /
                                  static_cast<double>(m_nContentLength));
 }
 
 bool QvHttpExchange::FinishResponse(const std::string& strVerb) {
     ReportProgress();
-    m_nBytesReceived = static_cast<unsigned>(m_response.Size());
+    m_nBytesReceived = static_cast<unsigned>(BodySize());
     // Completeness is judged by the response's real Content-Length header as curl read it,
     // not by the first pattern match, which may sit inside another header's name.
     curl_off_t nOwnLength = -1;
@@ -272,5 +297,7 @@ bool QvHttpExchange::FinishResponse(const std::string& strVerb) {
     m_strResponseText = m_replyKind == ReplyKind::Text
                             ? qvhttp::DecodeBody(m_response.Data(), m_response.Size(), m_strCharset)
                             : QvString(u"");
+    if (FileToSink())
+        return true;
     return !(strVerb == "GET" && qvhttp::IsCutOffHtml(m_response.Data(), m_response.Size()));
 }

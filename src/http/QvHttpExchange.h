@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/QvString.h"
+#include "http/IQvHttpDownloadSink.h"
 #include "http/IQvHttpResponseSink.h"
 #include "http/QvHttpByteBuffer.h"
 #include "http/QvHttpLimits.h"
@@ -52,6 +53,10 @@ public:
     void SetReply(ReplyKind kind, std::size_t nLimit);
     // No byte for this long ends a transfer as a failed attempt; 30 s until set.
     void SetStallLimit(std::chrono::milliseconds limit) { m_stallLimit = limit; }
+    // The bodies of the next file replies go to pSink (not owned) instead of memory; null
+    // keeps them here. A body in a sink is judged by its reader: the cut-off HTML rule, which
+    // guards pages, does not look at it.
+    void SetDownloadSink(IQvHttpDownloadSink* pSink) { m_pDownloadSink = pSink; }
 
     // Runs the request: 1, or a negative code (see GetErrorDocument). strHeaderBlock holds
     // header lines separated by CR LF; pData is sent ahead of the stored body. Never throws:
@@ -96,6 +101,11 @@ private:
 
     bool OnResponseBegin(std::string_view rawHeaders) override;
     void OnResponseProgress() override { ReportProgress(); }
+    QvHttpByteBuffer::AddResult OnResponseBytes(const char* pData, std::size_t nLen,
+                                                std::size_t nLimit) override;
+    // The body received so far, in memory or in the sink.
+    std::size_t BodySize() const;
+    bool FileToSink() const;
 
     std::unique_ptr<void, CurlDeleter> m_pSession;
     QvString m_strUrl;
@@ -103,6 +113,8 @@ private:
     QvString m_strResponseText;
     QvString m_strCharset;
     QvHttpByteBuffer m_response;
+    IQvHttpDownloadSink* m_pDownloadSink = nullptr;
+    std::size_t m_nSunk = 0;
     unsigned m_nBytesReceived = 0;
     QvHttpWorkItem* m_pOwner;
     std::uint64_t m_nContentLength = 0;

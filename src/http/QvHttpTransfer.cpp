@@ -65,9 +65,9 @@ void QvHttpTransfer::SlistDeleter::operator()(curl_slist* p) const {
     curl_slist_free_all(p);
 }
 
-QvHttpTransfer::QvHttpTransfer(CURL* pCurl, IQvHttpResponseSink& sink, QvHttpByteBuffer& body,
-                               std::size_t nLimit, std::chrono::milliseconds stallLimit)
-    : m_pCurl(pCurl), m_sink(sink), m_body(body), m_nLimit(nLimit), m_stallLimit(stallLimit) {}
+QvHttpTransfer::QvHttpTransfer(CURL* pCurl, IQvHttpResponseSink& sink, std::size_t nLimit,
+                               std::chrono::milliseconds stallLimit)
+    : m_pCurl(pCurl), m_sink(sink), m_nLimit(nLimit), m_stallLimit(stallLimit) {}
 
 QvHttpTransfer::~QvHttpTransfer() {
     // The handle outlives this transfer: nothing of it may point here afterwards.
@@ -227,7 +227,7 @@ bool QvHttpTransfer::TakeBody(const char* pData, std::size_t nLen) {
     if (!m_bBodyBegun && !BeginBody())
         return false;
     m_sink.OnResponseProgress();
-    switch (m_body.Add(pData, nLen, m_nLimit)) {
+    switch (m_sink.OnResponseBytes(pData, nLen, m_nLimit)) {
         case QvHttpByteBuffer::AddResult::Ok:
             return true;
         case QvHttpByteBuffer::AddResult::OverLimit:

@@ -1,5 +1,5 @@
 // One request and its response over a kept curl handle, without following redirects: the
-// response headers, the body into a bounded buffer, and the stall rule.
+// response headers, the body handed to the sink within its bound, and the stall rule.
 #pragma once
 
 #include <chrono>
@@ -11,11 +11,10 @@
 #include <curl/curl.h>
 
 #include "http/IQvHttpResponseSink.h"
-#include "http/QvHttpByteBuffer.h"
 #include "http/QvHttpRequest.h"
 
 enum class QvHttpOutcome {
-    Complete,       // a response ended cleanly; its body is in the buffer
+    Complete,       // a response ended cleanly; the sink kept its body
     Redirect,       // a redirect to follow: Status() and RedirectUrl()
     SendFailed,     // nothing reached the server
     Failed,         // any other transfer error, a stall among them
@@ -29,10 +28,10 @@ class QvHttpTransfer {
 public:
     using Outcome = QvHttpOutcome;
 
-    // The body goes into body, at most nLimit bytes; stallLimit without a byte ends the
-    // transfer. The sink, the body and the request passed to Run outlive the transfer.
-    QvHttpTransfer(CURL* pCurl, IQvHttpResponseSink& sink, QvHttpByteBuffer& body,
-                   std::size_t nLimit, std::chrono::milliseconds stallLimit);
+    // The body goes to the sink, at most nLimit bytes; stallLimit without a byte ends the
+    // transfer. The sink and the request passed to Run outlive the transfer.
+    QvHttpTransfer(CURL* pCurl, IQvHttpResponseSink& sink, std::size_t nLimit,
+                   std::chrono::milliseconds stallLimit);
     QvHttpTransfer(const QvHttpTransfer&) = delete;
     QvHttpTransfer& operator=(const QvHttpTransfer&) = delete;
     ~QvHttpTransfer();
@@ -67,7 +66,6 @@ private:
 
     CURL* m_pCurl;
     IQvHttpResponseSink& m_sink;
-    QvHttpByteBuffer& m_body;
     const std::size_t m_nLimit;
     const std::chrono::milliseconds m_stallLimit;
     std::unique_ptr<curl_slist, SlistDeleter> m_pHeaders;

@@ -76,6 +76,7 @@ void QvHttpWorkItem::StoreCommon(const QvString& strHttpConHead, int nReqType, i
     m_pfnCallback = pfnCallback;
     m_strOnlyReturn = strOnlyReturn;
     m_pUserData = pUserData;
+    m_pDownloadSink = nullptr;
     m_arrSendData.clear();
     m_mapFormData.RemoveAll();
     m_arrRecvData.Clear();
@@ -94,9 +95,11 @@ void QvHttpWorkItem::SetupFormRequest(const QvString& strUrl, const QvString& st
 void QvHttpWorkItem::SetupDownload(const QvString& strUrl, const QvString& strHttpConHead,
                                    int nReqType, int nDataType, const unsigned char* pSendData,
                                    int nSendLen, const QvString& strOnlyReturn,
-                                   QvHttpCallback pfnCallback, void* pUserData) {
+                                   QvHttpCallback pfnCallback, void* pUserData,
+                                   IQvHttpDownloadSink* pSink) {
     PrepareUrl(strUrl);
     StoreCommon(strHttpConHead, nReqType, nDataType, strOnlyReturn, pfnCallback, pUserData);
+    m_pDownloadSink = pSink;
     if (pSendData != nullptr && nSendLen > 0)
         m_arrSendData.assign(pSendData, pSendData + nSendLen);
 }
@@ -178,6 +181,7 @@ void QvHttpWorkItem::RunFormPost() {
     // The content type replaces the caller's header lines: a form POST sends none of them.
     m_pExchange->SetHeaders(QvHttpFormBody::ContentTypeHeader(m_strBoundary));
     m_pExchange->SetReply(QvHttpExchange::ReplyKind::Text, m_limits.nTextReplyLimit);
+    m_pExchange->SetDownloadSink(nullptr);
     const int nResult =
         m_pExchange->Execute(u"POST", QvHttpFormBody::LengthHeader(static_cast<int>(body.size())));
     m_strResult = nResult == QvHttpExchange::kResultOk ? m_pExchange->GetResponseText()
@@ -190,12 +194,18 @@ void QvHttpWorkItem::RunFileGet(const QvString& strHeader) {
         m_pExchange->SetBody(m_arrSendData.data(), static_cast<unsigned>(m_arrSendData.size()));
     }
     m_pExchange->SetReply(QvHttpExchange::ReplyKind::File, m_limits.nDownloadLimit);
+    m_pExchange->SetDownloadSink(m_pDownloadSink);
     const int nResult = m_pExchange->Execute(u"GET", strHeader);
+    m_pExchange->SetDownloadSink(nullptr);
     if (nResult != QvHttpExchange::kResultOk) {
         // Whatever arrived of a broken file is of no use to anybody; it is not kept.
         (void)m_pExchange->TakeResponseBytes();
         m_strResult = QvHttpExchange::GetErrorDocument(nResult);
         DeliverResult();
+        return;
+    }
+    if (m_pDownloadSink != nullptr) {
+        Deliver(nullptr, static_cast<int>(m_pExchange->GetBytesReceived()));
         return;
     }
     // Only a complete body gets here; it becomes the payload without a second copy.

@@ -28,9 +28,12 @@ public:
                           int nDataType, const QvHttpFormData& mapFormData,
                           const QvString& strOnlyReturn, QvHttpCallback pfnCallback,
                           void* pUserData);
+    // With pSink (not owned, kept until the final callback) the file goes there, and the
+    // final callback carries a null pointer with the byte count.
     void SetupDownload(const QvString& strUrl, const QvString& strHttpConHead, int nReqType,
                        int nDataType, const unsigned char* pSendData, int nSendLen,
-                       const QvString& strOnlyReturn, QvHttpCallback pfnCallback, void* pUserData);
+                       const QvString& strOnlyReturn, QvHttpCallback pfnCallback, void* pUserData,
+                       IQvHttpDownloadSink* pSink = nullptr);
     // The bounds of the prepared request (the defaults until set).
     void SetLimits(const QvHttpLimits& limits) { m_limits = limits; }
 
@@ -78,6 +81,7 @@ private:
     QvString m_strResult;
     QvHttpByteBuffer m_arrRecvData;
     void* m_pUserData = nullptr;
+    IQvHttpDownloadSink* m_pDownloadSink = nullptr;
     std::unique_ptr<QvHttpExchange> m_pExchange;
     QvHttpLimits m_limits;
     bool m_bFinalBegun = false;

@@ -101,12 +101,15 @@ bool CQvJSONFileMng::Load(const QvString& strFileName) {
     bool bResult = true;
     CQvDirMng* pDirs = CQvDirMng::GetInstance();
     struct Copy {
-        const char16_t* szFolder;
+        QvString strPath;
         Json::Value* pDocument;
     };
-    for (const Copy& copy : {Copy{u"config", &m_jsonConfig}, Copy{u"user", &m_jsonUser}}) {
-        const QvString strPath =
-            pDirs->GetModuleSubPath(QvString(copy.szFolder), strFileName, false);
+    const Copy copies[] = {
+        {pDirs->GetConfigCopyPath(strFileName), &m_jsonConfig},
+        {pDirs->GetModuleSubPath(QvString(u"user"), strFileName, false), &m_jsonUser},
+    };
+    for (const Copy& copy : copies) {
+        const QvString& strPath = copy.strPath;
         std::string text;
         if (!ReadCopy(strPath, text))
             continue;

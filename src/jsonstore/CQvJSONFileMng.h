@@ -19,10 +19,11 @@ public:
     CQvJSONFileMng& operator=(const CQvJSONFileMng&) = delete;
     virtual ~CQvJSONFileMng() = default;
 
-    // Reads config/strFileName, then user/strFileName. A missing or empty copy, or one that
-    // is not a regular file, is skipped without waiting and leaves its document as it was; false
-    // when a copy that was read did not parse (logged), its document then holding what was read
-    // before the error.
+    // Reads the config copy (CQvDirMng::GetConfigCopyPath: config/strFileName, or the site's
+    // copy for an installed program), then user/strFileName. A missing or empty copy, or one
+    // that is not a regular file, is skipped without waiting and leaves its document as it was;
+    // false when a copy that was read did not parse (logged), its document then holding what was
+    // read before the error.
     bool Load(const QvString& strFileName);
 
     // Writes the user document to user/strFileName, indented when bStyled, through a

@@ -3,8 +3,7 @@
 
 namespace qv::platform {
 
-// Adds an execute bit for each class (owner, group, others) that may read the file, as
-// "chmod +x" does for a file only its owner reads. False when the mode cannot be changed.
-bool AddExecuteBits(const char* path);
+// True when path (links followed) is a regular file this process may run.
+bool IsExecutableFile(const char* path);
 
 }  // namespace qv::platform

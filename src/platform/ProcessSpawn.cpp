@@ -1,7 +1,9 @@
 #include "platform/ProcessSpawn.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
 #include <cerrno>
 #include <system_error>
 #include <thread>
@@ -28,6 +30,42 @@ private:
     int m_nInit = 0;
 };
 
+// A child starts as a program started from a shell would: every signal at its default and
+// none blocked, whatever this process ignores (SIGPIPE) or blocks (a signal-waiting thread).
+class CleanSignalAttributes {
+public:
+    CleanSignalAttributes() {
+        m_nInit = ::posix_spawnattr_init(&m_attr);
+        if (m_nInit != 0)
+            return;
+        sigset_t all;
+        sigset_t none;
+        ::sigfillset(&all);
+        ::sigemptyset(&none);
+        m_nInit = ::posix_spawnattr_setsigdefault(&m_attr, &all);
+        if (m_nInit == 0)
+            m_nInit = ::posix_spawnattr_setsigmask(&m_attr, &none);
+        if (m_nInit == 0) {
+            m_nInit = ::posix_spawnattr_setflags(
+                &m_attr, static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+        }
+        m_bMade = true;
+    }
+    CleanSignalAttributes(const CleanSignalAttributes&) = delete;
+    CleanSignalAttributes& operator=(const CleanSignalAttributes&) = delete;
+    ~CleanSignalAttributes() {
+        if (m_bMade)
+            ::posix_spawnattr_destroy(&m_attr);
+    }
+    int Init() const { return m_nInit; }
+    const posix_spawnattr_t* Get() const { return &m_attr; }
+
+private:
+    posix_spawnattr_t m_attr{};
+    int m_nInit = 0;
+    bool m_bMade = false;
+};
+
 }  // namespace
 
 int SpawnProcess(const std::vector<std::string>& args, int& pid) {
@@ -46,8 +84,12 @@ int SpawnProcess(const std::vector<std::string>& args, int& pid) {
     // A started viewer must not keep our sockets and files open.
     if (const int rc = ::posix_spawn_file_actions_addclosefrom_np(actions.Get(), 3); rc != 0)
         return rc;
+    const CleanSignalAttributes attributes;
+    if (attributes.Init() != 0)
+        return attributes.Init();
     pid_t child = -1;
-    const int rc = ::posix_spawnp(&child, argv[0], actions.Get(), nullptr, argv.data(), environ);
+    const int rc =
+        ::posix_spawnp(&child, argv[0], actions.Get(), attributes.Get(), argv.data(), environ);
     if (rc != 0)
         return rc;
     pid = static_cast<int>(child);

@@ -8,7 +8,8 @@ namespace qv::platform {
 
 // Starts args[0], looked up on PATH when it holds no "/", with args as its argument vector,
 // the caller's environment and current folder. Descriptors above standard error are not
-// handed on. Does not wait; the child is reaped in the background. Returns 0 or an errno.
+// handed on; every signal starts at its default disposition and none is blocked. Does not wait; the
+// child is reaped in the background. Returns 0 or an errno.
 int SpawnDetached(const std::vector<std::string>& args);
 
 // As SpawnDetached, but the caller owns the child and collects it with WaitForProcess.

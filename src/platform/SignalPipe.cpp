@@ -1,11 +1,13 @@
 #include "platform/SignalPipe.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <initializer_list>
+#include <system_error>
 
 namespace qv::platform {
 namespace {
@@ -56,6 +58,49 @@ bool DrainTerminationSignals(int readFd) {
         if (n < 0 && errno == EINTR)
             continue;
         return bAny;
+    }
+}
+
+TerminationListener::TerminationListener(std::function<void(int nSignal)> onSignal)
+    : m_onSignal(std::move(onSignal)) {
+    const int readFd = TerminationSignalPipe();
+    if (readFd < 0 || ::pipe2(m_wakeFds, O_CLOEXEC) != 0)
+        return;
+    try {
+        m_thread = std::thread([this, readFd] { Listen(readFd); });
+    } catch (const std::system_error&) {
+        // Not listening; the signals are caught all the same.
+    }
+}
+
+TerminationListener::~TerminationListener() {
+    if (m_thread.joinable()) {
+        const unsigned char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::write(m_wakeFds[1], &byte, 1);
+        m_thread.join();
+    }
+    for (const int fd : m_wakeFds) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+void TerminationListener::Listen(int readFd) {
+    pollfd fds[2] = {{readFd, POLLIN, 0}, {m_wakeFds[0], POLLIN, 0}};
+    bool bTold = false;
+    for (;;) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if ((fds[1].revents & (POLLIN | POLLHUP)) != 0)
+            return;
+        unsigned char byte = 0;
+        if ((fds[0].revents & POLLIN) != 0 && ::read(readFd, &byte, 1) == 1 && !bTold) {
+            bTold = true;
+            m_onSignal(byte);
+        }
     }
 }
 

@@ -1,36 +1,38 @@
-// The program the desktop opens files of an extension with: the XDG shared MIME database,
-// the default applications of mimeapps.list and mimeinfo.cache, and the desktop entry's Exec.
+// The desktop's default applications, through GLib's GIO: the content type of files with an
+// extension, the default application of a type, and starting it for a file or an address as
+// its desktop entry says.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace qv::platform {
 
-// The folders the lookup reads, most important first.
-struct XdgFolders {
-    std::vector<std::string> dataDirs;    // XDG_DATA_HOME, then XDG_DATA_DIRS
-    std::vector<std::string> configDirs;  // XDG_CONFIG_HOME, then XDG_CONFIG_DIRS
-    std::vector<std::string> desktops;    // XDG_CURRENT_DESKTOP, lower case
-    std::string searchPath;               // PATH
+// The content type of files named "*<extension>" (".txt" gives "text/plain") by the shared
+// MIME database; empty for an empty extension or one the database does not know.
+std::string ContentTypeOfExtension(std::string_view extension);
+
+// The program the default application of contentType runs (the first word of its Exec line,
+// found on PATH); empty when the type has no default application.
+std::string DefaultProgramOfType(const std::string& contentType);
+
+// DefaultProgramOfType of the extension's content type.
+std::string FindAssociatedProgram(std::string_view extension);
+
+enum class LaunchResult { Started, NoApplication, Failed };
+
+struct LaunchReport {
+    LaunchResult eResult = LaunchResult::NoApplication;
+    // The desktop entry's command line and the target, for the log; empty without one.
+    std::string strCommandLine;
 };
 
-// From the environment, with the XDG defaults for unset variables.
-XdgFolders XdgFoldersFromEnvironment();
-
-// The MIME type of files ending in extension (with its dot, ".txt"), from the "*.ext"
-// patterns of the globs2 files; empty when none matches.
-std::string MimeTypeOfExtension(const XdgFolders& folders, std::string_view extension);
-
-// The full path of the default desktop entry for mimeType, or empty.
-std::string DefaultDesktopEntry(const XdgFolders& folders, const std::string& mimeType);
-
-// The first word of the entry's Exec line, found on the search path when it holds no "/";
-// empty when it names no executable file.
-std::string ExecutableOfDesktopEntry(const XdgFolders& folders, const std::string& entryPath);
-
-// All three steps: the program registered for the extension, or empty.
-std::string FindAssociatedProgram(const XdgFolders& folders, std::string_view extension);
+// Starts the default application of contentType for one target, a local path or (bUri) an
+// address, as its desktop entry says: the whole Exec line with its quoting and field codes,
+// Terminal=, and the association rules of mimeapps.list. The target is an argument, never
+// the program. The program starts with default signals, none blocked, and none of our
+// descriptors; it is not waited for.
+LaunchReport LaunchDefaultApplication(const std::string& contentType, const std::string& target,
+                                      bool bUri);
 
 }  // namespace qv::platform

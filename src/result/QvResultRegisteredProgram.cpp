@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/CQvWinUtilFunc.h"
-#include "foundation/QvPath.h"
+#include "foundation/QvUtf.h"
 #include "platform/XdgAssociation.h"
 
 namespace qv::result {
@@ -11,20 +11,21 @@ namespace {
 
 constexpr std::uint32_t kProgramCapacity = 776;
 
-QvString FindFolderProgram() {
-    const platform::XdgFolders folders = platform::XdgFoldersFromEnvironment();
-    const std::string entry = platform::DefaultDesktopEntry(folders, "inode/directory");
-    const std::string program =
-        entry.empty() ? std::string() : platform::ExecutableOfDesktopEntry(folders, entry);
-    return FromNativePath(program);
+QvOpenOutcome Run(const std::string& contentType, const QvString& strPath) {
+    switch (CQvWinUtilFunc::GetInstance()->RunRegisteredProgram(contentType, strPath, false)) {
+        case CQvWinUtilFunc::QvRegisteredRun::Started:
+            return QvOpenOutcome::Started;
+        case CQvWinUtilFunc::QvRegisteredRun::Failed:
+            return QvOpenOutcome::RunFailed;
+        case CQvWinUtilFunc::QvRegisteredRun::NoProgram:
+            break;
+    }
+    return QvOpenOutcome::NoProgram;
 }
 
-QvOpenOutcome Run(const QvString& strProgram, const QvString& strPath) {
-    if (strProgram.IsEmpty())
-        return QvOpenOutcome::NoProgram;
-    const QvString strCommand = CQvWinUtilFunc::MakeCommandLine(strProgram, strPath);
-    return CQvWinUtilFunc::GetInstance()->RunProgram(strCommand) ? QvOpenOutcome::Started
-                                                                 : QvOpenOutcome::RunFailed;
+std::string ContentTypeOf(const char16_t* szExtension) {
+    return szExtension != nullptr ? platform::ContentTypeOfExtension(Utf16ToUtf8(szExtension))
+                                  : std::string();
 }
 
 }  // namespace
@@ -40,18 +41,18 @@ QvString FindRegisteredProgram(const char16_t* szExtension) {
 }
 
 QvOpenOutcome OpenWithRegisteredProgram(const char16_t* szExtension, const QvString& strPath) {
-    return Run(FindRegisteredProgram(szExtension), strPath);
+    return Run(ContentTypeOf(szExtension), strPath);
 }
 
 QvOpenOutcome OpenResultRow(std::u16string_view strName, const QvString& strFullPath,
                             bool bFolder) {
     if (bFolder)
-        return Run(FindFolderProgram(), strFullPath);
+        return Run("inode/directory", strFullPath);
     const std::size_t dot = strName.rfind(u'.');
     if (dot == std::u16string_view::npos || dot == 0 || dot + 1 == strName.size())
         return QvOpenOutcome::NoProgram;
     const QvString strExtension(strName.substr(dot));
-    return Run(FindRegisteredProgram(strExtension.GetString()), strFullPath);
+    return Run(ContentTypeOf(strExtension.GetString()), strFullPath);
 }
 
 }  // namespace qv::result

@@ -231,9 +231,9 @@ private:
     std::shared_ptr<Books> m_pBooks = std::make_shared<Books>();
 };
 
-bool RunWithFile(const QvString& strProgram, const QvString& strFile) {
-    return CQvWinUtilFunc::GetInstance()->RunProgram(
-        CQvWinUtilFunc::MakeCommandLine(strProgram, strFile));
+// Started as the ".xlsx" program's desktop entry says, never by its first word alone.
+bool RunWithFile(const QvString&, const QvString& strFile) {
+    return OpenWithRegisteredProgram(u".xlsx", strFile) == QvOpenOutcome::Started;
 }
 
 }  // namespace

@@ -9,13 +9,9 @@
 #include "foundation/QvPath.h"
 #include "http/QvHttpClient.h"
 #include "jsonstore/QvJsonText.h"
-#include "platform/EntryStatus.h"
-#include "platform/FileMode.h"
-#include "platform/FileReplace.h"
-#include "platform/FolderOps.h"
-#include "platform/ProcessSpawn.h"
+#include "platform/PrivateFolder.h"
+#include "update/QvInstallRun.h"
 #include "update/QvUpdateFileName.h"
-#include "update/QvUpdateSignature.h"
 
 namespace {
 
@@ -72,6 +68,23 @@ QvUpdateChain::QvUpdateChain(QvHttpClient& client, const CQvDirMng& dirs,
                              const QvUpdateSettings& settings)
     : m_client(client), m_dirs(dirs), m_settings(settings) {}
 
+QvUpdateChain::~QvUpdateChain() = default;
+
+std::string QvUpdateChain::DownloadFolder() const {
+    return qv::ToNativePath(m_dirs.GetModulePath(QvString(u"temp")));
+}
+
+bool QvUpdateChain::CanInstall(std::string& error) const {
+    if (!CheckInstallSettings(m_settings, error))
+        return false;
+    const std::string folder = DownloadFolder();
+    if (!qv::platform::EnsurePrivateFolder(folder.c_str())) {
+        error = "the download folder \"" + folder + "\" is not yours alone with mode 0700";
+        return false;
+    }
+    return true;
+}
+
 void QvUpdateChain::AddSessions(QvHttpClient& client, const QvUpdateSettings& settings) {
     client.SetDownloadLimitMb(settings.nDownloadLimitMb);
     client.AddSession(kAppSession, settings.AppBaseUrl());
@@ -98,6 +111,10 @@ void QvUpdateChain::Show(const QvString& strText, QvUpdateMessage eKind) {
 }
 
 void QvUpdateChain::OnCheckLastVersion() {
+    if (m_bInstalling.load()) {
+        Log(u"An update is being downloaded or installed: the click starts nothing.");
+        return;
+    }
     Json::Value document(Json::objectValue);
     document["appname"] = "QvTrawlix";
     document["appos"] = "Window";
@@ -236,17 +253,38 @@ void QvUpdateChain::DownloadSetupFile(const QvString& strFileUrl, int nChain) {
     }
     QvArray<QvString> arrFilePath;
     arrFilePath.Add(strFileUrl.Mid(nAt + kDocumentRootLen));
-    if (!m_reqIndices.BeginSubmit(QvUpdateStep::Download, nChain))
+    // One download and one installer at a time.
+    if (m_bInstalling.exchange(true)) {
+        Log(u"An update is being downloaded or installed: the click starts nothing.");
         return;
+    }
+    m_pInstall = std::make_unique<QvInstallRun>(m_settings, DownloadFolder());
+    if (!m_pInstall->IsReady()) {
+        EndInstall();
+        Log(u"No file for the download can be made in <%s>", qv::FromNativePath(DownloadFolder()));
+        ReportExecutionFailed();
+        return;
+    }
+    if (!m_reqIndices.BeginSubmit(QvUpdateStep::Download, nChain)) {
+        EndInstall();
+        return;
+    }
     const int nReqIdx =
         m_client.GetFileDownload(kFileSession, arrFilePath, QvString(u""), QvString(u""),
-                                 &QvUpdateChain::HttpResultCallback, this);
+                                 &QvUpdateChain::HttpResultCallback, this, m_pInstall.get());
     // Before the index is published, so no progress report can come ahead of the bar.
     if (nReqIdx != -1) {
         if (IQvUpdateChainDelegate* pDelegate = m_pDelegate.load())
             pDelegate->onDownloadStarted();
+    } else {
+        EndInstall();
     }
     m_reqIndices.EndSubmit(QvUpdateStep::Download, nChain, nReqIdx);
+}
+
+void QvUpdateChain::EndInstall() {
+    m_pInstall.reset();
+    m_bInstalling.store(false);
 }
 
 void QvUpdateChain::OnSetupFileDownload(int nProgress, const Json::Value& reqInfo,
@@ -256,32 +294,12 @@ void QvUpdateChain::OnSetupFileDownload(int nProgress, const Json::Value& reqInf
             pDelegate->onDownloadProgress(nRecvLen);
         return;
     }
-    std::string strUrl;
-    TextOf(Member(reqInfo, "baseurl"), strUrl);
-    const QvString strFileName = qv::SetupFileNameOf(FromUtf8(strUrl));
-    if (strFileName.IsEmpty() || pRecvData == nullptr || nRecvLen <= 0)
-        return;
-    // A failed download hands over its error document instead; it carries no signature.
-    const std::string_view file(static_cast<const char*>(pRecvData),
-                                static_cast<std::size_t>(nRecvLen));
-    std::size_t nContentLen = 0;
-    if (qv::CheckSignedFile(file, m_settings.strPublisherKey.ToUtf8String(), nContentLen) !=
-        qv::QvSignatureCheck::Good) {
-        ReportExecutionFailed();
-        return;
-    }
-    const QvString strPath = m_dirs.GetModuleSubPath(QvString(u"temp"), strFileName, true);
-    const std::string strNative = qv::ToNativePath(strPath);
-    // The writer would follow a link left under that name, out of "temp": whatever stands
-    // there that is not a plain file of ours goes first.
-    if (qv::platform::EntryExists(strNative.c_str()) &&
-        !qv::platform::IsRegularEntry(strNative.c_str()) &&
-        !qv::platform::RemoveFile(strNative.c_str())) {
-        return;
-    }
-    if (!qv::platform::WriteFileReplacing(strNative.c_str(), file.substr(0, nContentLen)))
-        return;
-    if (!RunAsAdmin(strPath)) {
+    std::string strWhy;
+    const bool bInstalled = Install(reqInfo, pRecvData, nRecvLen, strWhy);
+    // The file is gone again, and the next click may start a chain.
+    EndInstall();
+    if (!bInstalled) {
+        Log(u"The update was not installed: %s", FromUtf8(strWhy));
         ReportExecutionFailed();
         return;
     }
@@ -290,22 +308,24 @@ void QvUpdateChain::OnSetupFileDownload(int nProgress, const Json::Value& reqInf
         pDelegate->onCloseApplication();
 }
 
-bool QvUpdateChain::RunAsAdmin(const QvString& strPath) {
-    const std::string strNative = qv::ToNativePath(strPath);
-    if (!qv::platform::AddExecuteBits(strNative.c_str()))
-        return false;
-    // The elevation program ends with the installer's status, or with its own when the user
-    // refuses (126, 127): only a clean end counts as started. The wait is on this worker.
-    int pid = 0;
-    if (qv::platform::SpawnProcess({m_settings.strElevationProgram.ToUtf8String(), strNative},
-                                   pid) != 0) {
+bool QvUpdateChain::Install(const Json::Value& reqInfo, const void* pRecvData, int nRecvLen,
+                            std::string& strWhy) {
+    // A failed download hands over its error document instead of the count of the file.
+    if (m_pInstall == nullptr || pRecvData != nullptr || nRecvLen <= 0) {
+        strWhy = "the download failed";
         return false;
     }
-    return qv::platform::WaitForProcess(pid) == 0;
+    std::string strUrl;
+    TextOf(Member(reqInfo, "baseurl"), strUrl);
+    const QvString strFileName = qv::SetupFileNameOf(FromUtf8(strUrl));
+    if (strFileName.IsEmpty()) {
+        strWhy = "the download URL names no file";
+        return false;
+    }
+    return m_pInstall->Install(qv::ToNativePath(strFileName), strWhy);
 }
 
 void QvUpdateChain::ReportExecutionFailed() {
     Log(u"Installation file execution failed. Please update again.");
-    Show(QvString(u"Installation file execution failed. Please update again!!"),
-         QvUpdateMessage::ExclamationYesNo);
+    Show(QvString(kExecutionFailed), QvUpdateMessage::ExclamationYesNo);
 }

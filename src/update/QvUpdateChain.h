@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <string>
 
 #include "foundation/QvString.h"
 #include "update/IQvUpdateChainDelegate.h"
@@ -14,18 +16,22 @@
 
 class CQvDirMng;
 class QvHttpClient;
+class QvInstallRun;
 
 class QvUpdateChain {
 public:
     static constexpr int kAppSession = 1;
     static constexpr int kFileSession = 3;
+    // The box of every failure once the installer was asked for.
+    static constexpr const char16_t* kExecutionFailed =
+        u"Installation file execution failed. Please update again!!";
 
     // client and dirs outlive the chain. Replies must not arrive after the chain is gone:
     // a front end waits with WaitUntilIdle or keeps the chain until the process ends.
     QvUpdateChain(QvHttpClient& client, const CQvDirMng& dirs, const QvUpdateSettings& settings);
     QvUpdateChain(const QvUpdateChain&) = delete;
     QvUpdateChain& operator=(const QvUpdateChain&) = delete;
-    virtual ~QvUpdateChain() = default;
+    virtual ~QvUpdateChain();
 
     // Not owned; set right after construction.
     void SetDelegate(IQvUpdateChainDelegate* pDelegate) { m_pDelegate.store(pDelegate); }
@@ -34,7 +40,13 @@ public:
     // end at start-up, before the first click.
     static void AddSessions(QvHttpClient& client, const QvUpdateSettings& settings);
 
-    // The click on "Check App Last Version": a new chain begins with the version check.
+    // Whether an update could be installed: the settings and a download folder of this
+    // account's alone. False with the reason; a front end that may install asks before the
+    // click, so that nothing is fetched for nothing.
+    bool CanInstall(std::string& error) const;
+
+    // The click on "Check App Last Version": a new chain begins with the version check, unless
+    // an installer is being downloaded or run.
     void OnCheckLastVersion();
 
     // True once no reply of any chain is still to come and no handler runs.
@@ -66,7 +78,11 @@ private:
                              int nRecvLen);
     void RequestSetupFileUrl(int nChain);
     void DownloadSetupFile(const QvString& strFileUrl, int nChain);
-    bool RunAsAdmin(const QvString& strPath);
+    // The downloaded file checked, run and removed; false with the reason.
+    bool Install(const Json::Value& reqInfo, const void* pRecvData, int nRecvLen,
+                 std::string& strWhy);
+    void EndInstall();
+    std::string DownloadFolder() const;
     void SubmitForm(QvUpdateStep eStep, int nChain, const char16_t* szCmd,
                     const Json::Value& input);
     void ReportExecutionFailed();
@@ -81,4 +97,8 @@ private:
     const QvUpdateSettings m_settings;
     std::atomic<IQvUpdateChainDelegate*> m_pDelegate{nullptr};
     QvUpdateReqIndices m_reqIndices;
+    // From the download's submission to the end of its installer's run; the run belongs to
+    // the worker that handles the download's reply.
+    std::atomic<bool> m_bInstalling{false};
+    std::unique_ptr<QvInstallRun> m_pInstall;
 };

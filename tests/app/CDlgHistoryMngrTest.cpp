@@ -536,6 +536,34 @@ TEST_F(CDlgHistoryMngrTest, OkHandsTheRenamedArrayBack) {
     EXPECT_TRUE(m_boxes.ShownBoxes().empty());
 }
 
+// An entry without a name would be refused by the main dialog as a broken history.
+TEST_F(CDlgHistoryMngrTest, OkIsRefusedWhileAnEntryHasNoNameAndTheDialogStaysOnIt) {
+    const std::optional<Json::Value> result = RunModal(Sample(), [this](CDlgHistoryMngr& dialog) {
+        auto* pList = qobject_cast<QTableView*>(dialog.Control(layout::kIdList));
+        auto* pName = qobject_cast<QLineEdit*>(dialog.Control(layout::kIdName));
+        auto* pOk = qobject_cast<QPushButton*>(dialog.Control(layout::kIdOk));
+        QTest::mouseClick(pList->viewport(), Qt::LeftButton, {},
+                          pList->visualRect(pList->model()->index(1, 0)).center());
+        pName->selectAll();
+        QTest::keyClick(pName, Qt::Key_Delete);
+        QTest::mouseClick(pList->viewport(), Qt::LeftButton, {},
+                          pList->visualRect(pList->model()->index(2, 0)).center());
+        QTest::mouseClick(pOk, Qt::LeftButton);
+
+        EXPECT_TRUE(dialog.isVisible());
+        const auto shown = m_boxes.ShownBoxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].request.strText.toStdU16String(), CDlgHistoryMngr::kNameNeeded);
+        EXPECT_EQ(shown[0].request.pOwner, &dialog);
+        EXPECT_EQ(dialog.CurrentIndex(), 1) << "the entry without a name is shown";
+        QTest::keyClicks(pName, "named again");
+        QTest::mouseClick(pOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_THAT(Names(*result), ElementsAre("alpha", "named again", "gamma"));
+    EXPECT_EQ(m_boxes.ShownBoxes().size(), 1u);
+}
+
 TEST_F(CDlgHistoryMngrTest, OkWithThePopupOpenKeepsItsEdits) {
     const std::optional<Json::Value> result = RunModal(Sample(), [](CDlgHistoryMngr& dialog) {
         QWidget* pText = dialog.FilterLabel(layout::kIdFolderFilter)->Inner()->viewport();

@@ -13,8 +13,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -240,6 +242,40 @@ TEST_F(CTrawlixDlgDlgTest, TheStoredFrameRectangleComesBackAsItWas) {
     again.close();
 }
 
+// What a tooltip shows when Qt reads it as rich text, as it does with anything like markup.
+std::string ShownToolTip(const QString& strToolTip) {
+    QTextDocument document;
+    document.setHtml(strToolTip);
+    return document.toPlainText().toStdString();
+}
+
+TEST_F(CTrawlixDlgDlgTest, TooltipsOfThePathAndTheFiltersShowThemAsTheyAre) {
+    const std::string strMarkup = "/data/<b>x</b>  <img src=\"/etc/a.png\"> & y";
+    CTrawlixDlgDlg dialog;
+    dialog.Controls().pPath->SetText(QString::fromStdString(strMarkup));
+    EXPECT_EQ(ShownToolTip(dialog.Controls().pPath->toolTip()), strMarkup);
+    dialog.Controls().pNewSearch->click();
+    dialog.Controls().pFilterText->setText(QString::fromStdString(strMarkup));
+    dialog.Controls().pAdd->click();
+    const QAbstractItemModel* pModel = dialog.Controls().pFilterList->model();
+    ASSERT_EQ(pModel->rowCount(), 1);
+    const QModelIndex cell = pModel->index(0, 0);
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString().toStdString(), strMarkup);
+    EXPECT_EQ(ShownToolTip(cell.data(Qt::ToolTipRole).toString()), strMarkup);
+}
+
+TEST_F(CTrawlixDlgDlgTest, AStoredPlaceOnAMonitorThatIsGoneComesBackOnAScreen) {
+    qvtest::QvAppTestHome::Get().WriteUserEnv(
+        R"({"applastpos":{"left":-9000,"top":-7000,"right":-8240,"bottom":-6690}})");
+    CTrawlixDlgDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kWaitMs));
+    const QScreen* pScreen = QGuiApplication::screenAt(dialog.frameGeometry().topLeft());
+    ASSERT_NE(pScreen, nullptr) << "off every screen";
+    EXPECT_EQ(dialog.frameGeometry().topLeft(), pScreen->geometry().topLeft());
+    dialog.close();
+}
+
 TEST_F(CTrawlixDlgDlgTest, AStoredPositionOfZerosKeepsTheDefaultPlace) {
     qvtest::QvAppTestHome::Get().WriteUserEnv(
         R"({"applastpos":{"left":0,"top":0,"right":0,"bottom":0}})");
@@ -324,7 +360,7 @@ protected:
         std::filesystem::copy_file(QV_ARGDUMP_HELPER, m_tree.Path("bin/web browser"));
         ::chmod(m_tree.Path("bin/web browser").c_str(), 0755);
         m_tree.AddFile("XDG_DATA_HOME/applications/browser.desktop",
-                       "[Desktop Entry]\nExec=\"web browser\" %u\n");
+                       "[Desktop Entry]\nType=Application\nName=Web\nExec=\"web browser\" %u\n");
     }
 
     qvtest::TempTree m_tree;
@@ -415,20 +451,54 @@ TEST_F(CTrawlixDlgDlgTest, ACloseDuringAModalBoxWaitsForTheAnswer) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kWaitMs));
 }
 
-TEST_F(CTrawlixDlgDlgTest, AFailedSaveNamesTheFileBeforeTheWindowCloses) {
+// The history of the run is nowhere else: the user may clear the way and try again, or close
+// without saving.
+TEST_F(CTrawlixDlgDlgTest, AFailedSaveNamesTheFileAndOffersToTryAgain) {
     qvtest::QvAppTestHome& home = qvtest::QvAppTestHome::Get();
-    // A folder where the file should be cannot be replaced by it.
-    std::filesystem::create_directories(home.Root() + "/user/env.json/keep");
-    CTrawlixDlgDlg dialog;
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kWaitMs));
-    dialog.Controls().pExit->click();
-    ASSERT_EQ(m_boxes.ShownBoxes().size(), 1u);
-    const std::string text = m_boxes.ShownBoxes()[0].request.strText.toStdString();
-    EXPECT_NE(text.find("could not be saved"), std::string::npos) << text;
-    EXPECT_NE(text.find(home.Root() + "/user/env.json"), std::string::npos) << text;
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(std::filesystem::exists(home.Root() + "/user/env.json/keep"));
+    const std::string strFile = home.Root() + "/user/env.json";
+    struct Case {
+        const char* szWhat;
+        std::vector<QvMsgAnswer> answers;
+        bool bSaved;
+    } cases[] = {
+        {"no: closed without saving", {QvMsgAnswer::No}, false},
+        {"yes while still blocked, then yes once cleared",
+         {QvMsgAnswer::Yes, QvMsgAnswer::Yes},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        home.ResetUser();
+        // A folder where the file should be cannot be replaced by it.
+        std::filesystem::create_directories(strFile + "/keep");
+        qvtest::QvScriptedMessageBox boxes;
+        for (const QvMsgAnswer eAnswer : c.answers)
+            boxes.Script(eAnswer);
+        int nShown = 0;
+        boxes.OnShow([&](const QvMessageBoxRequest&) {
+            // The user clears the way before the second answer.
+            if (++nShown == 2)
+                std::filesystem::remove_all(strFile);
+        });
+        CTrawlixDlgDlg dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kWaitMs));
+        dialog.Controls().pExit->click();
+        const auto shown = boxes.ShownBoxes();
+        ASSERT_EQ(shown.size(), c.answers.size());
+        for (const auto& box : shown) {
+            const std::string text = box.request.strText.toStdString();
+            EXPECT_NE(text.find("could not be saved to \"" + strFile + "\""), std::string::npos)
+                << text;
+            EXPECT_NE(text.find("try again"), std::string::npos) << text;
+            EXPECT_EQ(box.request.eButtons, QvMsgButtons::YesNo);
+        }
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(std::filesystem::is_regular_file(strFile), c.bSaved);
+        if (c.bSaved) {
+            EXPECT_NE(home.ReadUserEnv().find("applastpos"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

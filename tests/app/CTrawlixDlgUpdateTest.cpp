@@ -3,15 +3,11 @@
 // without a window.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,12 +16,14 @@
 #include "app/QvAppTestHome.h"
 #include "app/QvCloseWhileAsked.h"
 #include "controls/QvScriptedMessageBox.h"
+#include "http/RawLoopbackServer.h"
 #include "jsonstore/QvJsonText.h"
 #include "platform/ArgDumpReader.h"
 #include "support/ScopedEnv.h"
 #include "support/TempTree.h"
 #include "tools/UpdateServerProcess.h"
 #include "update/QvUpdateSignature.h"
+#include "update/UpdateScenario.h"
 
 namespace {
 
@@ -33,7 +31,7 @@ constexpr int kWaitMs = 5000;
 // A chain of three requests, with a reply held for a second, ends well within this.
 constexpr int kChainMs = 30000;
 
-const std::string kInstaller = std::string("#!/bin/sh\necho installed\n") + '\0' + "\x01\xFF";
+const std::string kInstaller = qvtest::RecordingInstaller();
 constexpr const char* kExecutionFailed =
     "Installation file execution failed. Please update again!!";
 
@@ -52,16 +50,6 @@ void PrintTo(const Box& box, std::ostream* pOut) {
           << static_cast<int>(box.eIcon);
 }
 
-std::string ReadFile(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool IsExecutable(const std::string& strPath) {
-    struct stat st {};
-    return ::stat(strPath.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) != 0;
-}
-
 class CTrawlixDlgUpdateTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -74,7 +62,7 @@ protected:
     }
 
     std::string Sign(const std::string& content) const {
-        return qv::SignContent(content, m_secretKey);
+        return qv::SignContent(content, {"QvTrawlix", "1.0.0.2", "Setup.bin"}, m_secretKey);
     }
     void Publish(const std::string& strName, const std::string& bytes) {
         m_tree.AddFile("root/" + strName, bytes);
@@ -178,11 +166,13 @@ TEST_F(CTrawlixDlgUpdateTest, YesDownloadsChecksAndStartsTheInstallerThenCloses)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kWaitMs));
 
     EXPECT_EQ(Boxes(), std::vector<Box>{kAskUpdate});
+    // The elevation program got the helper beside the program and the file as received.
     std::vector<std::string> words;
     ASSERT_TRUE(m_reader.ReadWords(words));
-    EXPECT_EQ(words, std::vector<std::string>{TempPath("Setup.bin")});
-    EXPECT_EQ(ReadFile(TempPath("Setup.bin")), strContent) << "saved without its signature";
-    EXPECT_TRUE(IsExecutable(TempPath("Setup.bin")));
+    const std::string strHelper =
+        QCoreApplication::applicationDirPath().toStdString() + "/qvtrawlix-install";
+    EXPECT_EQ(words, (std::vector<std::string>{strHelper, TempPath("Setup.bin")}));
+    EXPECT_FALSE(std::filesystem::exists(TempPath("Setup.bin"))) << "left behind after the run";
     EXPECT_NE(qvtest::QvAppTestHome::Get().ReadUserEnv().find("applastpos"), std::string::npos)
         << "closed through the close sequence";
 
@@ -240,6 +230,28 @@ TEST_F(CTrawlixDlgUpdateTest, AReplyAfterTheCloseShowsNothing) {
     m_pDialog.reset();
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_boxes.ShownBoxes().empty());
+}
+
+// With the shipped empty key nothing could be installed: the click says so and asks nobody.
+TEST_F(CTrawlixDlgUpdateTest, AnUpdateThatCouldNotBeInstalledIsRefusedBeforeAnythingIsFetched) {
+    qvtest::RawLoopbackServer server([](const std::string&) {
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n{\"msgcode\":\"0001\"}  ");
+    });
+    Json::Value env(Json::objectValue);
+    env["updateappport"] = server.Port();
+    env["publisherkey"] = "";
+    qvtest::QvAppTestHome::Get().WriteUserEnv(qv::WriteCompactJson(env));
+    Open();
+    Click();
+    ASSERT_EQ(m_boxes.ShownBoxes().size(), 1u);
+    const std::string strText = m_boxes.ShownBoxes()[0].request.strText.toStdString();
+    EXPECT_EQ(strText.rfind("The update settings of \"env.json\" cannot be used: the setting "
+                            "\"publisherkey\" holds no public key",
+                            0),
+              0u)
+        << strText;
+    EXPECT_TRUE(m_pDialog->IsUpdateIdle());
+    EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST_F(CTrawlixDlgUpdateTest, SettingsThatCannotBeUsedAreNamedOnTheClick) {

@@ -76,6 +76,51 @@ TEST(QvAppProcessTest, WithoutARuntimeFolderTheMarkerIsInAFolderOfTheUsersOwn) {
     }
 }
 
+// Another account that can write the runtime folder could take the marker's name there and
+// make every start find "the running one" and exit without a window.
+TEST(QvAppProcessTest, TheRuntimeFolderServesOnlyWhenItIsTheUsersAloneWithMode0700) {
+    qvtest::TempTree tmp;
+    qvtest::ScopedEnv env;
+    env.Set("TMPDIR", tmp.Path("tmp"));
+    tmp.AddFolder("tmp");
+    tmp.AddFolder("elsewhere");
+    const std::string fallback = tmp.Path("tmp/qvtrawlix-" + std::to_string(::getuid()));
+    const QString name = QvSingleInstance::MarkerName(1000, QStringLiteral("/opt/a"));
+    struct Case {
+        const char* szWhat;
+        mode_t mode;
+        bool bOtherOwner;
+        bool bLink;
+        bool bUsed;
+    } cases[] = {
+        {"own, 0700", 0700, false, false, true},
+        {"own, open to the group", 0770, false, false, false},
+        {"own, open to everyone", 01777, false, false, false},
+        {"another account's", 0700, true, false, false},
+        {"a link to an own 0700 folder", 0700, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        if (c.bOtherOwner && ::getuid() != 0)
+            continue;
+        const std::string runtime = tmp.Path(std::string("run-") + std::to_string(&c - cases));
+        const std::string folder = c.bLink ? tmp.Path("elsewhere") : runtime;
+        if (!c.bLink) {
+            ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        if (c.bOtherOwner) {
+            ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        }
+        if (c.bLink) {
+            ASSERT_EQ(::symlink(folder.c_str(), runtime.c_str()), 0);
+        }
+        env.Set("XDG_RUNTIME_DIR", runtime);
+        EXPECT_EQ(QvSingleInstance::MarkerPath(name).toStdString(),
+                  (c.bUsed ? runtime : fallback) + "/" + name.toStdString());
+    }
+}
+
 TEST(QvAppProcessTest, ASecondStartExitsAtOnceAndTheFirstComesForward) {
     qvtest::QvAppTestHome::Get().ResetUser();
     QvSingleInstance first(QvSingleInstance::CurrentMarkerPath());

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/QvProgramRun.h"
@@ -14,6 +15,8 @@
 #include "support/TempTree.h"
 #include "tools/ToolProcess.h"
 #include "tools/UpdateServerProcess.h"
+#include "update/QvUpdateSignature.h"
+#include "update/UpdateScenario.h"
 
 namespace {
 
@@ -48,6 +51,10 @@ std::string Install(qvtest::TempTree& prefixTree) {
             return std::string(program) + " is not in the program folder with a link in bin";
         }
     }
+    // Started by the elevation program by its path only.
+    if (!fs::exists(prefix + "/lib/qvtrawlix/qvtrawlix-install") ||
+        fs::exists(prefix + "/bin/qvtrawlix-install"))
+        return "qvtrawlix-install is not in the program folder alone";
     return {};
 }
 
@@ -66,7 +73,7 @@ TEST(QvInstalledCopyTest, AnOrdinaryUserKeepsTheSettingsInTheXdgFolder) {
     qvtest::TempTree prefixTree;
     ASSERT_EQ(Install(prefixTree), "");
     const std::string prefix = prefixTree.Path("usr");
-    ASSERT_TRUE(fs::exists(prefix + "/share/applications/qvtrawlix.desktop"));
+    ASSERT_TRUE(fs::exists(prefix + "/share/applications/io.github.qvtrawlix.QvTrawlix.desktop"));
     ASSERT_TRUE(fs::exists(prefix + "/share/icons/hicolor/scalable/apps/qvtrawlix.svg"));
 
     qvtest::TempTree home;
@@ -122,6 +129,80 @@ TEST(QvInstalledCopyTest, TheInstalledUpdateToolReadsTheUsersSettings) {
     });
     EXPECT_EQ(failure, "");
     EXPECT_FALSE(fs::exists(prefix + "/lib/qvtrawlix/temp"));
+}
+
+// A user copy can neither turn the installer's check off nor choose what runs behind the
+// password prompt: an installed copy takes both from its own config document, which only root
+// may change, and its helper checks with that key.
+TEST(QvInstalledCopyTest, TheUsersCopyChoosesNeitherTheKeyNorTheElevationProgram) {
+    qvtest::TempTree prefixTree;
+    ASSERT_EQ(Install(prefixTree), "");
+    const std::string prefix = prefixTree.Path("usr");
+    qv::QvPublicKey publisher{};
+    qv::QvSecretKey publisherSecret{};
+    qv::QvPublicKey attacker{};
+    qv::QvSecretKey attackerSecret{};
+    ASSERT_TRUE(qv::MakeKeyPair(publisher, publisherSecret));
+    ASSERT_TRUE(qv::MakeKeyPair(attacker, attackerSecret));
+    const auto KeyText = [](const qv::QvPublicKey& key) {
+        return qv::EncodeKey(key.data(), key.size());
+    };
+
+    qvtest::TempTree served;
+    // Signed by the attacker, whose key the user copy names.
+    served.AddFile("root/Setup.bin",
+                   qv::SignContent(qvtest::RecordingInstaller("attacker's"),
+                                   {"QvTrawlix", "2.0", "Setup.bin"}, attackerSecret));
+    qvtest::UpdateServerProcess server(
+        {"--root", served.Path("root"), "--latest", "2.0", "--file", "Setup.bin"});
+    ASSERT_TRUE(server.IsReady());
+
+    qvtest::TempTree home;
+    home.AddFolder("run");
+    home.AddFile("prompt", "#!/bin/sh\ntouch \"" + home.Path("prompted") + "\"\nexec \"$@\"\n");
+    ASSERT_EQ(::chmod(home.Path("prompt").c_str(), 0755), 0);
+    home.AddFile("config/qvtrawlix/env.json",
+                 "{\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
+                     std::to_string(server.AppPort()) +
+                     ", \"updatefileport\": " + std::to_string(server.FilePort()) +
+                     ", \"publisherkey\": \"" + KeyText(attacker) + "\", \"elevationprogram\": \"" +
+                     home.Path("prompt") + "\"}\n");
+    const std::string strConfig = prefix + "/lib/qvtrawlix/config/env.json";
+    struct Case {
+        const char* szWhat;
+        std::string strInstalledKey;
+        bool bPublisherSigned;
+        int nExit;
+    } cases[] = {
+        {"the shipped empty key: nothing is fetched", "", false, 2},
+        {"the publisher's key: the attacker's file is refused", KeyText(publisher), false, 1},
+        {"the publisher's file: it runs through the installed helper", KeyText(publisher), true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        std::ofstream(strConfig) << "{\"publisherkey\": \"" << c.strInstalledKey
+                                 << "\", \"elevationprogram\": \"env\"}\n";
+        if (c.bPublisherSigned) {
+            served.AddFile("root/Setup.bin",
+                           qv::SignContent(qvtest::RecordingInstaller("publisher's"),
+                                           {"QvTrawlix", "2.0", "Setup.bin"}, publisherSecret));
+        }
+        const std::string failure = qvtest::RunAsOrdinaryUser(home.Root(), [&]() -> std::string {
+            BecomeUserOf(home);
+            ::setenv("QV_INSTALLER_OUT", home.Path("installer.out").c_str(), 1);
+            const qvtest::ToolResult result =
+                qvtest::RunTool(prefix + "/bin/qvtrawlix-update", {"--install", "--yes"});
+            if (result.nExitCode != c.nExit)
+                return "exit " + std::to_string(result.nExitCode) + ": " + result.strErr;
+            if (fs::exists(home.Path("prompted")))
+                return "the user's elevation program ran";
+            if (fs::exists(home.Path("installer.out")) != c.bPublisherSigned)
+                return c.bPublisherSigned ? "the publisher's installer did not run"
+                                          : "the attacker's installer ran";
+            return {};
+        });
+        EXPECT_EQ(failure, "");
+    }
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST(QvSearchHistoryTest, MissingOrOddMembersReadAsEmpty) {
 }
 
 // Reading the config copy's entries leaves the user copy as it was, so nothing of them is
-// saved there; a new entry goes to the user copy after them.
+// saved there; a new entry goes to the user copy after whole copies of them, never nulls.
 TEST(QvSearchHistoryTest, ReadingTheConfigCopysEntriesWritesNothingToTheUserCopy) {
     CQvJSONFileMng env;
     env.GetValueRef(QvString(u""), CQvJSONFileMng::kDocConfig) = Parse(R"({"historysearch":[
@@ -124,6 +124,11 @@ TEST(QvSearchHistoryTest, ReadingTheConfigCopysEntriesWritesNothingToTheUserCopy
     ASSERT_TRUE(history.ListNames(names));
     EXPECT_EQ(Utf8(names), (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(Utf8(history.ReadEntry(0).arrNameFilter), (std::vector<std::string>{"a"}));
+    const Json::Value& stored = env.GetUserDocument()["historysearch"];
+    ASSERT_EQ(stored.size(), 3u) << qv::WriteCompactJson(stored);
+    for (Json::ArrayIndex i = 0; i < 2; ++i)
+        EXPECT_EQ(stored[i], env.GetConfigDocument()["historysearch"][i]);
+    EXPECT_EQ(stored[2]["name"].asString(), "three");
 }
 
 TEST(QvSearchHistoryTest, NoHistoryListsNothing) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/CQvWinUtilFunc.h"
+#include "foundation/QvEvent.h"
 #include "foundation/QvPath.h"
 #include "result/QvResultListDocument.h"
 #include "search/CQvFileMng.h"
@@ -72,6 +73,29 @@ TEST(QvFindCommandTest, PrintsFilesThenFoldersOneFullPathALine) {
     EXPECT_EQ(o.code, qv::kExitFound);
     EXPECT_EQ(o.out, tree.Path("src/a.txt") + "\n" + tree.Path("src") + "\n");
     EXPECT_EQ(o.err, "");
+}
+
+// A stop signal sets the event: the walk ends and nothing more is listed, neither the files
+// after it nor the folders, nor a document.
+TEST(QvFindCommandTest, AStopEndsTheWalkAndListsNothingMore) {
+    qvtest::TempTree tree;
+    tree.AddFile("a.txt");
+    tree.AddFile("sub/b.txt");
+    QvEvent stop;
+    stop.Set();
+    for (const char* szMode : {"--json", "-0", "--ext"}) {
+        SCOPED_TRACE(szMode);
+        std::vector<std::string> args{"--ext", "txt", tree.Root()};
+        if (std::string(szMode) != "--ext")
+            args.insert(args.begin(), szMode);
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        qv::RunFindCommand(args, fileno(out), fileno(err), &stop);
+        EXPECT_EQ(qvtest::ReadBack(out), "");
+        EXPECT_EQ(qvtest::ReadBack(err), "");
+        std::fclose(out);
+        std::fclose(err);
+    }
 }
 
 TEST(QvFindCommandTest, SubfoldersCanBeLeftOut) {

@@ -18,6 +18,7 @@ constexpr QvOption<O> kTable[] = {
     {{"", "--name", "TEXT", "the name"}, &SetText<O, &O::strName>},
     {{"-n", "--count", "N", "how many ({min} to {max})", {.nMin = 2, .nMax = 9}},
      &SetNumber<O, int, &O::nCount>},
+    {{"-s", "", "", "short only"}, &SetFlag<O, &O::bQuiet>},
 };
 
 struct Read {
@@ -40,9 +41,8 @@ TEST(QvOptionTableTest, EveryWayOfGivingAValueIsRead) {
         std::string strName;
     };
     const Case cases[] = {
-        {{"-n", "3"}, 3, ""},        {{"-n4"}, 4, ""},
-        {{"--count", "5"}, 5, ""},   {{"--count=6"}, 6, ""},
-        {{"--name=a=b"}, 0, "a=b"},  {{"--name", "-q"}, 0, "-q"},
+        {{"-n", "3"}, 3, ""},   {{"-n4"}, 4, ""},           {{"--count", "5"}, 5, ""},
+        {{"--count=6"}, 6, ""}, {{"--name=a=b"}, 0, "a=b"}, {{"--name", "-q"}, 0, "-q"},
         {{"--name="}, 0, ""},
     };
     for (const Case& c : cases) {
@@ -93,7 +93,8 @@ TEST(QvOptionTableTest, TheHelpComesFromTheTableWithTheRulesBounds) {
     EXPECT_EQ(OptionHelpText<O>(kTable, 18),
               "  -q, --quiet     say nothing\n"
               "  --name TEXT     the name\n"
-              "  -n, --count N   how many (2 to 9)\n");
+              "  -n, --count N   how many (2 to 9)\n"
+              "  -s              short only\n");
 }
 
 TEST(QvOptionTableTest, WholeNumbersAreDigitsOnlyWithinTheirBounds) {

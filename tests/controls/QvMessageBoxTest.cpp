@@ -4,11 +4,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -17,6 +19,31 @@
 namespace {
 
 constexpr int kWaitMs = 5000;
+
+// Answers the real box: act runs on it once it is open, looked for as the event loop of the
+// box turns, for at most kWaitMs.
+class BoxDriver {
+public:
+    explicit BoxDriver(std::function<void(QMessageBox&)> act) : m_act(std::move(act)) {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (pBox == nullptr) {
+                if (++m_nTries > kWaitMs / 10)
+                    m_timer.stop();
+                return;
+            }
+            m_timer.stop();
+            m_act(*pBox);
+        });
+        m_timer.start();
+    }
+
+private:
+    std::function<void(QMessageBox&)> m_act;
+    QTimer m_timer;
+    int m_nTries = 0;
+};
 
 TEST(QvMessageBoxTest, ScriptedAnswersAndWhatWasShown) {
     qvtest::QvScriptedMessageBox script;
@@ -92,24 +119,13 @@ TEST(QvMessageBoxTest, DefaultServiceShowsAQMessageBox) {
         QString strSeenCaption;
         QMessageBox::Icon eSeenIcon = QMessageBox::NoIcon;
         int nButtons = 0;
-        int nTries = 0;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (pBox == nullptr) {
-                if (++nTries > kWaitMs / 10)
-                    timer.stop();
-                return;
-            }
-            timer.stop();
-            strSeenText = pBox->text();
-            strSeenCaption = pBox->windowTitle();
-            eSeenIcon = pBox->icon();
-            nButtons = static_cast<int>(pBox->buttons().size());
-            pBox->button(c.ePress)->click();
+        const BoxDriver driver([&](QMessageBox& box) {
+            strSeenText = box.text();
+            strSeenCaption = box.windowTitle();
+            eSeenIcon = box.icon();
+            nButtons = static_cast<int>(box.buttons().size());
+            box.button(c.ePress)->click();
         });
-        timer.start();
         const QvMsgAnswer eAnswer =
             QvMessageBox::GetInstance()->Show("Text shown", "Error!", c.eButtons, c.eIcon);
         EXPECT_EQ(eAnswer, c.eExpected);
@@ -118,6 +134,28 @@ TEST(QvMessageBoxTest, DefaultServiceShowsAQMessageBox) {
         EXPECT_EQ(eSeenIcon, c.eQtIcon);
         EXPECT_EQ(nButtons, c.eButtons == QvMsgButtons::YesNo ? 2 : 1);
     }
+}
+
+// A server's "msg" goes into boxes: markup and links in it must show as the text they are.
+TEST(QvMessageBoxTest, MarkupInTheTextIsShownAsText) {
+    const QString strText = QStringLiteral(
+        "[0102] <b>Pay</b> <a href=\"http://127.0.0.1/pay\">here</a>\n"
+        "Update version can not be checked!!");
+    Qt::TextFormat eFormat = Qt::AutoText;
+    Qt::TextFormat eLabelFormat = Qt::AutoText;
+    QString strLabelText;
+    const BoxDriver driver([&](QMessageBox& box) {
+        eFormat = box.textFormat();
+        if (const auto* pLabel = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            eLabelFormat = pLabel->textFormat();
+            strLabelText = pLabel->text();
+        }
+        box.button(QMessageBox::Ok)->click();
+    });
+    QvMessageBox::GetInstance()->Show(strText, {}, QvMsgButtons::Ok, QvMsgIcon::Exclamation);
+    EXPECT_EQ(eFormat, Qt::PlainText);
+    EXPECT_EQ(eLabelFormat, Qt::PlainText);
+    EXPECT_EQ(strLabelText, strText);
 }
 
 // A box whose answer cannot be undone can make No its default, so that Enter answers No.
@@ -136,21 +174,10 @@ TEST(QvMessageBoxTest, EnterAnswersTheDefaultButton) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bDefaultNo);
         QMessageBox::StandardButton eSeenDefault = QMessageBox::NoButton;
-        int nTries = 0;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (pBox == nullptr) {
-                if (++nTries > kWaitMs / 10)
-                    timer.stop();
-                return;
-            }
-            timer.stop();
-            eSeenDefault = pBox->standardButton(pBox->defaultButton());
-            QTest::keyClick(pBox, Qt::Key_Return);
+        const BoxDriver driver([&](QMessageBox& box) {
+            eSeenDefault = box.standardButton(box.defaultButton());
+            QTest::keyClick(&box, Qt::Key_Return);
         });
-        timer.start();
         QvMessageBoxRequest request;
         request.strText = QStringLiteral("Delete the 3 listed files and folders permanently?");
         request.eButtons = c.eButtons;

@@ -3,6 +3,7 @@
 
 #include <QThread>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -34,7 +35,20 @@ public:
         return m_shown;
     }
 
+    // Runs while each box is "open", before its answer goes back.
+    void OnShow(std::function<void(const QvMessageBoxRequest&)> onShow) {
+        std::lock_guard lock(m_mutex);
+        m_onShow = std::move(onShow);
+    }
+
     QvMsgAnswer Show(const QvMessageBoxRequest& request) override {
+        std::function<void(const QvMessageBoxRequest&)> onShow;
+        {
+            std::lock_guard lock(m_mutex);
+            onShow = m_onShow;
+        }
+        if (onShow)
+            onShow(request);
         std::lock_guard lock(m_mutex);
         m_shown.push_back({request, QThread::currentThread()});
         if (m_answers.empty()) {
@@ -49,6 +63,7 @@ private:
     mutable std::mutex m_mutex;
     std::deque<QvMsgAnswer> m_answers;
     std::vector<Shown> m_shown;
+    std::function<void(const QvMessageBoxRequest&)> m_onShow;
 };
 
 }  // namespace qvtest

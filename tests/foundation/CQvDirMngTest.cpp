@@ -52,6 +52,7 @@ QvHomeInputs Inputs(bool bInstalled, const char16_t* szOverride) {
     inputs.bInstalledCopy = bInstalled;
     inputs.strConfigHome = QvString(u"/home/ann/.config");
     inputs.strCacheHome = QvString(u"/home/ann/.cache/");
+    inputs.strSiteConfigFolder = QvString(u"/etc/qvtrawlix/");
     return inputs;
 }
 
@@ -62,18 +63,20 @@ TEST(CQvDirMngHomeTest, TheResolverPicksTheFoldersOfEachKindOfCopy) {
         const char16_t* szModule;
         const char16_t* szUser;
         const char16_t* szTemp;
+        const char16_t* szSite;
     };
     QvHomeInputs unknownXdg = Inputs(true, u"");
     unknownXdg.strConfigHome = QvString(u"");
     unknownXdg.strCacheHome = QvString(u"");
     const Case cases[] = {
         {"build copy", Inputs(false, u""), u"/opt/qv/lib/qvtrawlix", u"/opt/qv/lib/qvtrawlix/user",
-         u"/opt/qv/lib/qvtrawlix/temp"},
+         u"/opt/qv/lib/qvtrawlix/temp", u""},
         {"installed copy", Inputs(true, u""), u"/opt/qv/lib/qvtrawlix",
-         u"/home/ann/.config/qvtrawlix", u"/home/ann/.cache/qvtrawlix"},
-        {"home override wins", Inputs(true, u"/tmp/h/"), u"/tmp/h", u"/tmp/h/user", u"/tmp/h/temp"},
+         u"/home/ann/.config/qvtrawlix", u"/home/ann/.cache/qvtrawlix", u"/etc/qvtrawlix"},
+        {"home override wins", Inputs(true, u"/tmp/h/"), u"/tmp/h", u"/tmp/h/user", u"/tmp/h/temp",
+         u""},
         {"installed without XDG folders", unknownXdg, u"/opt/qv/lib/qvtrawlix",
-         u"/opt/qv/lib/qvtrawlix/user", u"/opt/qv/lib/qvtrawlix/temp"},
+         u"/opt/qv/lib/qvtrawlix/user", u"/opt/qv/lib/qvtrawlix/temp", u"/etc/qvtrawlix"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,6 +84,7 @@ TEST(CQvDirMngHomeTest, TheResolverPicksTheFoldersOfEachKindOfCopy) {
         EXPECT_EQ(folders.strModuleFolder.ToUtf8String(), QvString(c.szModule).ToUtf8String());
         EXPECT_EQ(folders.strUserFolder.ToUtf8String(), QvString(c.szUser).ToUtf8String());
         EXPECT_EQ(folders.strTempFolder.ToUtf8String(), QvString(c.szTemp).ToUtf8String());
+        EXPECT_EQ(folders.strSiteConfigFolder.ToUtf8String(), QvString(c.szSite).ToUtf8String());
     }
 }
 
@@ -105,6 +109,35 @@ TEST(CQvDirMngHomeTest, UserAndTempPathsFollowTheResolvedFolders) {
                   QvString(c.szExpected).ToUtf8String());
     }
     EXPECT_TRUE(dirs.GetModulePath(QvString(u"user")).Equals(u"/home/ann/.config/qvtrawlix"));
+}
+
+// The administrator's copy in the site folder replaces the program folder's config copy only
+// where it is a file that exists, and only for a copy that has a site folder.
+TEST(CQvDirMngHomeTest, TheConfigCopyComesFromTheSiteFolderWhenItHoldsTheFile) {
+    qvtest::TempTree site;
+    site.AddFile("site/env.json", "{}");
+    site.AddFolder("folder/env.json");
+    site.AddFolder("empty");
+    const QvString exe(u"/opt/qv/lib/qvtrawlix/qvtrawlix");
+    const std::string shipped = "/opt/qv/lib/qvtrawlix/config/env.json";
+    struct Case {
+        const char* what;
+        bool bInstalled;
+        std::string siteFolder;
+        std::string expected;
+    } const cases[] = {
+        {"the site's file", true, site.Path("site"), site.Path("site/env.json")},
+        {"no file in the site folder", true, site.Path("empty"), shipped},
+        {"a folder, not a file", true, site.Path("folder"), shipped},
+        {"a build copy ignores the site folder", false, site.Path("site"), shipped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QvHomeInputs inputs = Inputs(c.bInstalled, u"");
+        inputs.strSiteConfigFolder = qv::FromNativePath(c.siteFolder);
+        const CQvDirMng dirs(exe, CQvDirMng::ResolveHome(inputs));
+        EXPECT_EQ(dirs.GetConfigCopyPath(QvString(u"env.json")).ToUtf8String(), c.expected);
+    }
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ TEST_F(CQvWinUtilFuncTest, AssocProgramRejectsMissingArguments) {
 TEST_F(CQvWinUtilFuncTest, AssocProgramIsTheDesktopDefaultOnThePath) {
     m_tree.AddFile("data/mime/globs2", "50:text/plain:*.txt\n50:text/html:*.html\n");
     m_tree.AddFile("config/mimeapps.list", "[Default Applications]\ntext/plain=ed.desktop\n");
-    m_tree.AddFile("data/applications/ed.desktop", "[Desktop Entry]\nExec=\"text editor\" %f\n");
+    m_tree.AddFile("data/applications/ed.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Ed\nExec=\"text editor\" %f\n");
     m_tree.AddFile("bin/text editor", "#!/bin/sh\n");
     ASSERT_EQ(::chmod(m_tree.Path("bin/text editor").c_str(), 0755), 0);
     m_env.Set("XDG_DATA_HOME", m_tree.Path("data"));

@@ -6,13 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "support/ThreadCount.h"
 
 namespace {
 
@@ -224,21 +225,13 @@ TEST(QvASQMTPoolTest, AWorkFunctionThatThrowsLeavesItsWorkerRunning) {
         EXPECT_TRUE(recorder.WaitFinished(i));
 }
 
-// The threads of this process, as the kernel counts them.
-std::size_t ThreadCount() {
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        ++n;
-    return n;
-}
-
 TEST(QvASQMTPoolTest, AnIdlePoolEndsAllItsThreads) {
-    const std::size_t nBefore = ThreadCount();
+    const std::size_t nBefore = qvtest::CountThreads();
     for (int i = 0; i < 20; ++i) {
         QvASQMTPool<int> pool([](int) { return true; });
-        EXPECT_GT(ThreadCount(), nBefore);
+        EXPECT_GT(qvtest::CountThreads(), nBefore);
     }
-    EXPECT_EQ(ThreadCount(), nBefore);
+    EXPECT_TRUE(qvtest::ThreadsSettleAt(nBefore));
 }
 
 }  // namespace

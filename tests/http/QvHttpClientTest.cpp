@@ -265,6 +265,84 @@ TEST_F(QvHttpClientTest, EveryBrokenTransferIsAFailedAttemptAndNeverAFile) {
     }
 }
 
+// Where the installer goes instead of memory; it can be told to refuse bytes.
+class RecordingSink final : public IQvHttpDownloadSink {
+public:
+    bool BeginBody() override {
+        ++nBegins;
+        strBody.clear();
+        return true;
+    }
+    bool AppendBody(const unsigned char* pData, std::size_t nLen) override {
+        strBody.append(reinterpret_cast<const char*>(pData), nLen);
+        return !bRefuse;
+    }
+    std::string strBody;
+    int nBegins = 0;
+    bool bRefuse = false;
+};
+
+// A download near the download limit must not be held in memory: the body goes to the sink,
+// from its first byte again at each attempt, and the callback gets only its length.
+TEST_F(QvHttpClientTest, ADownloadIntoASinkHandsTheBodyOverAndOnlyItsLengthToTheCallback) {
+    const std::string strFile = std::string(300000, 'f') + '\0' + "<html> not cut";
+    int nRequest = 0;
+    RawLoopbackServer server([&](const std::string& strRequest) {
+        ++nRequest;
+        if (strRequest.rfind("GET /setup.exe ", 0) == 0)
+            return RawReply::Bytes(
+                "HTTP/1.1 302 Found\r\nLocation: /real.exe\r\n"
+                "Content-Length: 5\r\nConnection: close\r\n\r\nmoved");
+        // The first attempt at the file is cut short, the second is whole.
+        if (nRequest == 2)
+            return RawReply::Bytes(
+                "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(strFile.size()) +
+                "\r\nConnection: close\r\n\r\n" + strFile.substr(0, 1000));
+        return RawReply::Bytes(Reply(strFile));
+    });
+    ASSERT_EQ(m_pClient->AddSession(3, Q(server.BaseUrl())), 1);
+    RecordingSink sink;
+    CallbackCollector collector(CallbackCollector::Data::Bytes);
+    ASSERT_GE(m_pClient->GetFileDownload(3, Paths({u"setup.exe"}), QvString(u""), QvString(u""),
+                                         &CallbackCollector::Callback, &collector, &sink),
+              0);
+    ASSERT_TRUE(collector.WaitFinals(1));
+    const qvtest::CallbackEvent final = collector.Finals()[0];
+    EXPECT_TRUE(final.bRecvNull);
+    EXPECT_EQ(final.nRecvLen, static_cast<int>(strFile.size()));
+    EXPECT_EQ(sink.strBody, strFile);
+    EXPECT_EQ(sink.nBegins, 2);
+    ASSERT_FALSE(collector.Progress().empty());
+    EXPECT_EQ(collector.Progress().back().nRecvLen, 100);
+}
+
+TEST_F(QvHttpClientTest, ASinkThatRefusesOrABodyOverTheLimitEndsWithTheErrorDocument) {
+    const std::u16string kGrowFailed =
+        u"{\"lang\":\"kr\", \"msg\":\"Response Data Error!\", \"msgcode\":\"-995\", "
+        u"\"nextflag\":\"L\"}";
+    const std::string strFile(2 * 1024 * 1024, 'x');
+    RawLoopbackServer server([&](const std::string&) {
+        return RawReply::Bytes(
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n"
+            "Connection: close\r\n\r\n200000\r\n" +
+            strFile + "\r\n0\r\n\r\n");
+    });
+    ASSERT_EQ(m_pClient->AddSession(3, Q(server.BaseUrl())), 1);
+    for (const bool bRefuse : {true, false}) {
+        SCOPED_TRACE(bRefuse ? "the sink refuses" : "over the limit");
+        ASSERT_TRUE(m_pClient->SetDownloadLimitMb(bRefuse ? 1024 : 1));
+        RecordingSink sink;
+        sink.bRefuse = bRefuse;
+        CallbackCollector collector(CallbackCollector::Data::Text);
+        ASSERT_GE(m_pClient->GetFileDownload(3, Paths({u"setup.exe"}), QvString(u""), QvString(u""),
+                                             &CallbackCollector::Callback, &collector, &sink),
+                  0);
+        ASSERT_TRUE(collector.WaitFinals(1));
+        EXPECT_EQ(collector.Finals()[0].strText, kGrowFailed);
+        EXPECT_LE(sink.strBody.size(), bRefuse ? strFile.size() : std::size_t{1} << 20);
+    }
+}
+
 // The request that follows a redirect of the form POST, given the first one's boundary.
 TEST_F(QvHttpClientTest, ARedirectedFormPostIsFollowedByCurlsRuleForPost) {
     struct Case {

@@ -1,8 +1,10 @@
 // Test helper: writes its arguments, each followed by a zero byte, to the file named by
 // QV_ARGDUMP_OUT. With the single argument "--fds" it writes its open descriptors above 2
-// instead (its own output excluded).
+// instead (its own output excluded); with "--signals" first the signals it ignores, then
+// "blocked" and the signals it blocks, when there are any.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,6 +30,19 @@ int main(int argc, char** argv) {
                 text += std::to_string(n) + '\0';
         }
         ::closedir(dir);
+    } else if (argc >= 2 && std::strcmp(argv[1], "--signals") == 0) {
+        sigset_t blocked;
+        ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
+        std::string mask;
+        for (int n = 1; n < NSIG; ++n) {
+            struct sigaction action {};
+            if (::sigaction(n, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+                text += std::to_string(n) + '\0';
+            if (::sigismember(&blocked, n) == 1)
+                mask += std::to_string(n) + '\0';
+        }
+        if (!mask.empty())
+            text += std::string("blocked") + '\0' + mask;
     } else {
         for (int i = 1; i < argc; ++i) {
             text += argv[i];

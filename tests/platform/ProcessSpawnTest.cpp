@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ArgDumpReader.h"
+#include "platform/ScopedSignalNoise.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -61,6 +62,23 @@ TEST_F(ProcessSpawnTest, KeepsOurDescriptorsFromTheChild) {
     ::close(fd);
     ASSERT_EQ(rc, 0);
     EXPECT_TRUE(bRead);
+    EXPECT_EQ(qv::platform::WaitForProcess(pid), 0);
+    EXPECT_EQ(words, std::vector<std::string>{});
+}
+
+// A tool ignores SIGPIPE to report a closed output, a waiting thread blocks what it waits for;
+// neither may reach an installer or a viewer.
+TEST_F(ProcessSpawnTest, TheChildStartsWithDefaultSignalsAndNoneBlocked) {
+    int pid = -1;
+    int rc = -1;
+    {
+        const qvtest::ScopedSignalNoise noise;
+        ASSERT_TRUE(noise.IsSet());
+        rc = qv::platform::SpawnProcess({QV_ARGDUMP_HELPER, "--signals"}, pid);
+    }
+    ASSERT_EQ(rc, 0);
+    std::vector<std::string> words;
+    EXPECT_TRUE(m_reader.ReadWords(words));
     EXPECT_EQ(qv::platform::WaitForProcess(pid), 0);
     EXPECT_EQ(words, std::vector<std::string>{});
 }

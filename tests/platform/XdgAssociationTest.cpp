@@ -1,151 +1,200 @@
+// The default applications through GIO, on a desktop of the test's own: a MIME database,
+// mimeapps.list and desktop entries below temporary XDG folders, and the argument dump
+// helper as every registered program.
 #include "platform/XdgAssociation.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/ArgDumpReader.h"
+#include "platform/ScopedSignalNoise.h"
 #include "support/TempTree.h"
 
 namespace {
 
-class XdgAssociationTest : public ::testing::Test {
-protected:
+using qv::platform::LaunchResult;
+
+const std::string kHelper = QV_ARGDUMP_HELPER;
+
+// GIO reads the XDG folders once per process, so the desktop is made before any test runs.
+class TestDesktop : public ::testing::Environment {
+public:
     void SetUp() override {
-        m_tree.AddFile("home/mime/globs2", "# weight:type:glob\n60:text/x-weighted:*.w\n");
-        m_tree.AddFile("sys/mime/globs2",
-                       "50:text/plain:*.txt\n"
-                       "40:text/x-weighted-low:*.w\n"
-                       "50:text/x-c++src:*.C:cs\n"
-                       "50:text/x-csrc:*.c\n"
-                       "50:text/html:*.html\n"
-                       "50:text/x-log:*.log\n"
-                       "50:text/markdown:*.md\n"
-                       "50:text/x-other:*.oth\n"
-                       "10:text/x-readme:README*\n"
-                       "broken line\n");
+        m_tree.AddFile("data/mime/globs2",
+                       "50:text/x-qv-env:*.qvenv\n"
+                       "50:text/x-qv-sh:*.qvsh\n"
+                       "50:text/x-qv-flag:*.qvflag\n"
+                       "50:text/x-qv-none:*.qvnone\n"
+                       "50:text/x-qv-term:*.qvterm\n"
+                       "50:text/x-qv-removed:*.qvremoved\n"
+                       "50:text/x-qv-missing:*.qvmissing\n"
+                       "50:text/x-qv-signals:*.qvsig\n"
+                       "50:application/x-qv-program:*.qvrun\n");
         m_tree.AddFile("config/mimeapps.list",
                        "[Default Applications]\n"
-                       "text/plain=gone.desktop;viewer.desktop;\n"
-                       "[Added Associations]\n"
-                       "text/x-log=logview.desktop;\n");
-        m_tree.AddFile("config/xfce-mimeapps.list",
-                       "[Default Applications]\ntext/x-other=other.desktop\n");
-        m_tree.AddFile("sys/applications/mimeinfo.cache",
-                       "[MIME Cache]\n"
-                       "text/html=hidden.desktop;browser.desktop;\n"
-                       "text/plain=other.desktop;\n"
-                       "text/markdown=mdview.desktop;\n"
-                       "text/x-other=notexec.desktop;\n");
-        m_tree.AddFile("home/applications/viewer.desktop",
-                       "[Desktop Entry]\nType=Application\nExec=\"my viewer\" --new %f\n");
-        m_tree.AddFile("home/applications/hidden.desktop", "[Desktop Entry]\nHidden=true\n");
-        m_tree.AddFile("sys/applications/hidden.desktop", "[Desktop Entry]\nExec=other\n");
-        m_tree.AddFile("sys/applications/browser.desktop",
-                       "[Desktop Entry]\nExec = " + m_tree.Path("bin/browser") + " %u\n");
-        m_tree.AddFile("sys/applications/logview.desktop",
-                       "[Desktop Action x]\nExec=other\n[Desktop Entry]\nExec=\"log\\sview\" %F\n");
-        m_tree.AddFile("sys/applications/mdview.desktop", "[Desktop Entry]\nExec=missing %f\n");
-        m_tree.AddFile("sys/applications/other.desktop", "[Desktop Entry]\nExec=other\n");
-        m_tree.AddFile("sys/applications/notexec.desktop", "[Desktop Entry]\nExec=notexec\n");
-        for (const char* program : {"my viewer", "browser", "log view", "other"})
-            AddProgram(program, 0755);
-        AddProgram("notexec", 0644);
-
-        m_folders.dataDirs = {m_tree.Path("home"), m_tree.Path("sys")};
-        m_folders.configDirs = {m_tree.Path("config"), m_tree.Path("none")};
-        m_folders.searchPath = m_tree.Path("empty") + "::" + m_tree.Path("bin");
+                       "text/x-qv-env=rec-env.desktop\n"
+                       "text/x-qv-sh=rec-sh.desktop\n"
+                       "text/x-qv-flag=rec-flag.desktop\n"
+                       "text/x-qv-none=rec-none.desktop\n"
+                       "text/x-qv-term=rec-term.desktop\n"
+                       "text/x-qv-missing=gone.desktop;rec-missing.desktop\n"
+                       "application/x-qv-program=rec-env.desktop\n"
+                       "text/x-qv-signals=rec-signals.desktop\n"
+                       "[Removed Associations]\n"
+                       "text/x-qv-removed=rec-flag.desktop\n");
+        // Added where the desktop's own list has less weight, and removed again by the user's.
+        m_tree.AddFile("data/applications/mimeapps.list",
+                       "[Added Associations]\ntext/x-qv-removed=rec-flag.desktop\n");
+        AddEntry("rec-env", "env QV_TEST_VAR=1 " + kHelper + " %f");
+        AddEntry("rec-sh", "sh -c 'exec " + kHelper + " from-sh \"$1\"' sh %f");
+        AddEntry("rec-flag", kHelper + " --flag %U");
+        AddEntry("rec-none", kHelper + " --no-field-code");
+        AddEntry("rec-term", kHelper + " %f", "Terminal=true\n");
+        AddEntry("rec-missing", m_tree.Path("bin/not there") + " %f");
+        AddEntry("rec-signals", kHelper + " --signals %f");
+        // The terminal GIO finds on the path records how it is started.
+        std::filesystem::create_directories(m_tree.Path("bin"));
+        std::filesystem::copy_file(kHelper, m_tree.Path("bin/xterm"));
+        for (const char* szVar : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
+            ::setenv(szVar, m_tree.Path("none").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", m_tree.Path("data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", m_tree.Path("config").c_str(), 1);
+        ::unsetenv("XDG_CURRENT_DESKTOP");
+        ::setenv("PATH", (m_tree.Path("bin") + ":/usr/bin:/bin").c_str(), 1);
     }
 
-    void AddProgram(const std::string& name, mode_t mode) {
-        m_tree.AddFile("bin/" + name, "#!/bin/sh\n");
-        ASSERT_EQ(::chmod(m_tree.Path("bin/" + name).c_str(), mode), 0);
+    std::string Path(const std::string& relative) const { return m_tree.Path(relative); }
+    void AddFile(const std::string& relative, const std::string& content) {
+        m_tree.AddFile(relative, content);
+    }
+
+private:
+    void AddEntry(const std::string& name, const std::string& exec, const std::string& extra = "") {
+        m_tree.AddFile(
+            "data/applications/" + name + ".desktop",
+            "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec + "\n" + extra);
     }
 
     qvtest::TempTree m_tree;
-    qv::platform::XdgFolders m_folders;
 };
 
-TEST_F(XdgAssociationTest, MimeTypeComesFromTheHeaviestMatchingPattern) {
-    struct Case {
-        const char* extension;
-        const char* expected;
-    } cases[] = {
-        {".txt", "text/plain"},
-        {".TXT", "text/plain"},
-        {".w", "text/x-weighted"},
-        {".C", "text/x-c++src"},
-        {".c", "text/x-csrc"},
-        {".cc", ""},
-        {"", ""},
-        {"README", ""},
-        {".html", "text/html"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.extension);
-        EXPECT_EQ(qv::platform::MimeTypeOfExtension(m_folders, c.extension), c.expected);
-    }
+TestDesktop* const g_pDesktop =
+    static_cast<TestDesktop*>(::testing::AddGlobalTestEnvironment(new TestDesktop));
+
+TEST(XdgAssociationTest, TheContentTypeComesFromTheExtension) {
+    EXPECT_EQ(qv::platform::ContentTypeOfExtension(".qvenv"), "text/x-qv-env");
+    EXPECT_EQ(qv::platform::ContentTypeOfExtension(".qvrun"), "application/x-qv-program");
+    EXPECT_EQ(qv::platform::ContentTypeOfExtension(".zzz"), "");
+    EXPECT_EQ(qv::platform::ContentTypeOfExtension(""), "");
 }
 
-TEST_F(XdgAssociationTest, FindsTheDefaultProgramOnThePath) {
+TEST(XdgAssociationTest, TheRegisteredProgramIsTheFirstWordOfTheEntryFoundOnThePath) {
     struct Case {
-        const char* extension;
-        std::vector<std::string> desktops;
+        const char* szExtension;
         std::string expected;
     } cases[] = {
-        // mimeapps.list before mimeinfo.cache; an entry that is not installed is passed over
-        {".txt", {}, "bin/my viewer"},
-        // a hidden entry masks the same id in a later folder
-        {".html", {}, "bin/browser"},
-        {".log", {}, "bin/log view"},
-        // an Exec program that is not on the path
-        {".md", {}, ""},
-        // the desktop's own list comes first; without it a file that cannot be run
-        {".oth", {"xfce"}, "bin/other"},
-        {".oth", {}, ""},
-        {".zzz", {}, ""},
+        {".qvenv", "/usr/bin/env"},
+        {".qvflag", kHelper},
+        // an entry whose program is missing counts as none
+        {".qvmissing", ""},
+        {".qvremoved", ""},
+        {".zzz", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.extension);
-        m_folders.desktops = c.desktops;
-        const std::string expected = c.expected.empty() ? "" : m_tree.Path(c.expected);
-        EXPECT_EQ(qv::platform::FindAssociatedProgram(m_folders, c.extension), expected);
+        SCOPED_TRACE(c.szExtension);
+        EXPECT_EQ(qv::platform::FindAssociatedProgram(c.szExtension), c.expected);
     }
 }
 
-TEST_F(XdgAssociationTest, EnvironmentDefaultsFollowTheXdgRules) {
-    const char* names[] = {"HOME",
-                           "XDG_DATA_HOME",
-                           "XDG_DATA_DIRS",
-                           "XDG_CONFIG_HOME",
-                           "XDG_CONFIG_DIRS",
-                           "XDG_CURRENT_DESKTOP",
-                           "PATH"};
-    std::vector<std::pair<std::string, std::string>> saved;
-    for (const char* name : names) {
-        const char* value = std::getenv(name);
-        saved.emplace_back(name, value != nullptr ? value : std::string("\x01"));
-        ::unsetenv(name);
+// The program of the entry gets the file as its Exec line says; the old way (first word, then
+// the file) started "env <file>", which ran the found file itself.
+TEST(XdgAssociationTest, TheProgramStartsAsItsDesktopEntrySays) {
+    struct Case {
+        const char* szFile;
+        std::vector<std::string> expected;  // the helper's arguments
+    } cases[] = {
+        {"a b.qvenv", {"<file>"}},
+        {"a b.qvsh", {"from-sh", "<file>"}},
+        // a local file goes to %U as its path, as GIO hands it on
+        {"a b.qvflag", {"--flag", "<file>"}},
+        // GIO hands the file on also to an entry without a field code
+        {"a b.qvnone", {"--no-field-code", "<file>"}},
+        {"a b.qvterm", {"-e", kHelper, "<file>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szFile);
+        const std::string strFile = g_pDesktop->Path(std::string("found/") + c.szFile);
+        g_pDesktop->AddFile(std::string("found/") + c.szFile, "");
+        qvtest::ArgDumpReader reader(g_pDesktop->Path("out.fifo"));
+        ASSERT_TRUE(reader.IsReady());
+        ::setenv("QV_ARGDUMP_OUT", reader.Path().c_str(), 1);
+        const std::string contentType = qv::platform::ContentTypeOfExtension(
+            std::filesystem::path(strFile).extension().string());
+        const qv::platform::LaunchReport report =
+            qv::platform::LaunchDefaultApplication(contentType, strFile, false);
+        EXPECT_EQ(report.eResult, LaunchResult::Started);
+        EXPECT_NE(report.strCommandLine.find(strFile), std::string::npos) << report.strCommandLine;
+        std::vector<std::string> words;
+        EXPECT_TRUE(reader.ReadWords(words));
+        std::vector<std::string> expected;
+        for (const std::string& word : c.expected)
+            expected.push_back(word == "<file>" ? strFile : word);
+        EXPECT_EQ(words, expected);
+        std::filesystem::remove(reader.Path());
     }
-    ::setenv("HOME", "/home/u", 1);
-    ::setenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME", 1);
-    ::setenv("PATH", "/bin:/usr/bin", 1);
-    const qv::platform::XdgFolders folders = qv::platform::XdgFoldersFromEnvironment();
-    ::setenv("XDG_DATA_HOME", "/d", 1);
-    ::setenv("XDG_DATA_DIRS", "/s1::/s2", 1);
-    const qv::platform::XdgFolders given = qv::platform::XdgFoldersFromEnvironment();
-    for (const auto& [name, value] : saved) {
-        if (value == "\x01")
-            ::unsetenv(name.c_str());
-        else
-            ::setenv(name.c_str(), value.c_str(), 1);
+    ::unsetenv("QV_ARGDUMP_OUT");
+}
+
+TEST(XdgAssociationTest, AFoundFileThatIsAProgramIsHandedOnNeverRun) {
+    const std::string strMarker = g_pDesktop->Path("ran");
+    const std::string strFile = g_pDesktop->Path("found/tool.qvrun");
+    g_pDesktop->AddFile("found/tool.qvrun", "#!/bin/sh\ntouch '" + strMarker + "'\n");
+    ASSERT_EQ(::chmod(strFile.c_str(), 0755), 0);
+    qvtest::ArgDumpReader reader(g_pDesktop->Path("run.fifo"));
+    ASSERT_TRUE(reader.IsReady());
+    ::setenv("QV_ARGDUMP_OUT", reader.Path().c_str(), 1);
+    const qv::platform::LaunchReport report = qv::platform::LaunchDefaultApplication(
+        qv::platform::ContentTypeOfExtension(".qvrun"), strFile, false);
+    EXPECT_EQ(report.eResult, LaunchResult::Started);
+    std::vector<std::string> words;
+    EXPECT_TRUE(reader.ReadWords(words));
+    ::unsetenv("QV_ARGDUMP_OUT");
+    EXPECT_EQ(words, std::vector<std::string>{strFile});
+    EXPECT_FALSE(std::filesystem::exists(strMarker)) << "the found file ran";
+}
+
+TEST(XdgAssociationTest, TheProgramStartsWithDefaultSignalsAndNoneBlocked) {
+    qvtest::ArgDumpReader reader(g_pDesktop->Path("signals.fifo"));
+    ASSERT_TRUE(reader.IsReady());
+    ::setenv("QV_ARGDUMP_OUT", reader.Path().c_str(), 1);
+    qv::platform::LaunchReport report;
+    {
+        const qvtest::ScopedSignalNoise noise;
+        ASSERT_TRUE(noise.IsSet());
+        report = qv::platform::LaunchDefaultApplication("text/x-qv-signals",
+                                                        g_pDesktop->Path("x.qvsig"), false);
     }
-    EXPECT_EQ(folders.dataDirs,
-              (std::vector<std::string>{"/home/u/.local/share", "/usr/local/share", "/usr/share"}));
-    EXPECT_EQ(folders.configDirs, (std::vector<std::string>{"/home/u/.config", "/etc/xdg"}));
-    EXPECT_EQ(folders.desktops, (std::vector<std::string>{"ubuntu", "gnome"}));
-    EXPECT_EQ(folders.searchPath, "/bin:/usr/bin");
-    EXPECT_EQ(given.dataDirs, (std::vector<std::string>{"/d", "/s1", "/s2"}));
+    EXPECT_EQ(report.eResult, LaunchResult::Started);
+    std::vector<std::string> words;
+    EXPECT_TRUE(reader.ReadWords(words));
+    ::unsetenv("QV_ARGDUMP_OUT");
+    EXPECT_EQ(words, std::vector<std::string>{});
+}
+
+TEST(XdgAssociationTest, NoApplicationStartsNothing) {
+    for (const char* szType : {"text/x-qv-removed", "text/x-qv-missing", "", "text/x-qv-nothing"}) {
+        SCOPED_TRACE(szType);
+        const qv::platform::LaunchReport report =
+            qv::platform::LaunchDefaultApplication(szType, g_pDesktop->Path("x"), false);
+        EXPECT_EQ(report.eResult, LaunchResult::NoApplication);
+        EXPECT_EQ(report.strCommandLine, "");
+    }
 }
 
 }  // namespace

@@ -136,8 +136,7 @@ TEST_F(QvResultTextExportTest, WithoutARegisteredProgramTheFileStaysWritten) {
 }
 
 TEST_F(QvResultTextExportTest, AProgramThatDoesNotStartIsReported) {
-    m_tree.AddFile("bin/not a program", "this is no program\n");
-    qvtest::RegisterProgram(m_tree, m_env, ".txt", "text/plain", m_tree.Path("bin/not a program"));
+    qvtest::RegisterUnstartableProgram(m_tree, m_env, ".txt", "text/plain");
     qvtest::FillRows(m_rows, {});
 
     const qv::result::QvTextExportResult result = qv::result::SaveResultsToText(m_rows);

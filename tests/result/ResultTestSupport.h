@@ -94,14 +94,16 @@ public:
 };
 
 // Points the XDG lookup at tree: files ending in extension (".txt") have mimeType, whose
-// default application runs program (made executable).
+// default application runs program (made executable); entryLines are added to its entry.
 inline void RegisterProgram(TempTree& tree, ScopedEnv& env, const std::string& extension,
-                            const std::string& mimeType, const std::string& program) {
+                            const std::string& mimeType, const std::string& program,
+                            const std::string& entryLines = "") {
     tree.AddFile("xdg/data/mime/globs2", "50:" + mimeType + ":*" + extension + "\n");
     tree.AddFile("xdg/config/mimeapps.list",
                  "[Default Applications]\n" + mimeType + "=qvtest-open.desktop\n");
-    tree.AddFile("xdg/data/applications/qvtest-open.desktop",
-                 "[Desktop Entry]\nType=Application\nName=Open\nExec=\"" + program + "\" %f\n");
+    tree.AddFile(
+        "xdg/data/applications/qvtest-open.desktop",
+        "[Desktop Entry]\nType=Application\nName=Open\nExec=\"" + program + "\" %f\n" + entryLines);
     ::chmod(program.c_str(), 0755);
     env.Set("XDG_DATA_HOME", tree.Path("xdg/data"));
     env.Set("XDG_DATA_DIRS", tree.Path("xdg/none"));
@@ -119,6 +121,15 @@ inline std::vector<std::string> RowOutcomes(const QvResultRowList& rows) {
                       Utf8(rows.OutcomeText(i).View()) + (rows.IsDeleted(i) ? " (deleted)" : ""));
     }
     return out;
+}
+
+// A program the desktop cannot start: its entry asks for a terminal, and the path has none.
+inline void RegisterUnstartableProgram(TempTree& tree, ScopedEnv& env, const std::string& extension,
+                                       const std::string& mimeType) {
+    tree.AddFile("bin/needs a terminal", "#!/bin/sh\n");
+    RegisterProgram(tree, env, extension, mimeType, tree.Path("bin/needs a terminal"),
+                    "Terminal=true\n");
+    env.Set("PATH", tree.Path("bin"));
 }
 
 // No program registered for anything.

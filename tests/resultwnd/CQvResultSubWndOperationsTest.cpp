@@ -371,8 +371,7 @@ TEST_F(CQvResultSubWndOperationsTest, SaveTxtWritesTheFileAndTellsWhenNoProgramI
 }
 
 TEST_F(CQvResultSubWndOperationsTest, SaveTxtNamesAProgramThatDoesNotStart) {
-    m_tree.AddFile("bin/not a program", "no program\n");
-    qvtest::RegisterProgram(m_tree, m_env, ".txt", "text/plain", P("bin/not a program"));
+    qvtest::RegisterUnstartableProgram(m_tree, m_env, ".txt", "text/plain");
     Create({}, {});
     m_pWindow->OnSaveTxt();
     ASSERT_EQ(m_boxes.ShownBoxes().size(), 1u);

@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +30,7 @@
 #include "support/RecordingUiHost.h"
 #include "support/ScopedFileLimit.h"
 #include "support/TempTree.h"
+#include "support/ThreadCount.h"
 
 namespace {
 
@@ -316,21 +316,6 @@ TEST(QvReadAheadWalkTest, TheEngineReadsAheadWithMoreThanOneThreadAndGivesTheSam
     EXPECT_LE(qv::DefaultSearchThreads(), 8);
 }
 
-int CountEntries(const char* folder) {
-    DIR* dir = opendir(folder);
-    if (dir == nullptr)
-        return -1;
-    int count = -1;  // the listing's own descriptor, for /proc/self/fd
-    while (const dirent* d = readdir(dir))
-        count += d->d_name[0] != '.' ? 1 : 0;
-    closedir(dir);
-    return count;
-}
-
-int CountThreads() {
-    return CountEntries("/proc/self/task") + 1;
-}
-
 int CountOpenDescriptors() {
     return static_cast<int>(qv::platform::CountOpenDescriptors());
 }
@@ -357,7 +342,7 @@ TEST(QvReadAheadWalkTest, AStopEndsTheWalkAndItsReadersAtOnceAndLeavesNothingOpe
     qvtest::BuildAwkwardTree(tree, "t/awkward", 18);
     // A sanitizer starts a thread of its own with the first thread the process makes.
     Search(tree.Path("t"), kQueries[3], {.nReaders = 8});
-    const int nThreads = CountThreads();
+    const std::size_t nThreads = qvtest::CountThreads();
     const int nDescriptors = CountOpenDescriptors();
     for (const char* name : {"entry-0000", "inner.txt", "report"}) {
         SCOPED_TRACE(name);
@@ -370,7 +355,7 @@ TEST(QvReadAheadWalkTest, AStopEndsTheWalkAndItsReadersAtOnceAndLeavesNothingOpe
         ASSERT_EQ(outcome.files.size(), 1u);
         EXPECT_NE(outcome.files[0].find(name), std::string::npos);
         EXPECT_GT(sink.nMostOpen, nDescriptors);  // the readers were at work
-        EXPECT_EQ(CountThreads(), nThreads);
+        EXPECT_TRUE(qvtest::ThreadsSettleAt(nThreads));
         EXPECT_EQ(CountOpenDescriptors(), nDescriptors);
     }
 }

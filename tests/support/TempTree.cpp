@@ -92,9 +92,10 @@ void WalkBelow(const std::string& root, bool bRemove, std::vector<std::string>* 
                 ::unlinkat(fd, entry.name.c_str(), 0);
             continue;
         }
-        // Tests leave folders without read, write or search permission behind.
-        if (bRemove)
-            ::fchmodat(fd, entry.name.c_str(), 0700, 0);
+        // Tests leave folders without read, write or search permission behind. One whose mode
+        // cannot be changed is still opened below, as it is.
+        if (bRemove && ::fchmodat(fd, entry.name.c_str(), 0700, 0) != 0) {
+        }
         const int child = ::openat(fd, entry.name.c_str(), kFolderFlags);
         if (child < 0)
             continue;

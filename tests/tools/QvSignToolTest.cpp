@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sodium.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -50,35 +49,38 @@ TEST_F(QvSignToolTest, KeygenWritesThePairAndPrintsTheSettingsForm) {
     EXPECT_EQ(m_tree.Read("publisher.pub"), strKey + "\n");
 }
 
-TEST_F(QvSignToolTest, SignAppendsTheEd25519SignatureAndTheMarker) {
+TEST_F(QvSignToolTest, SignAppendsTheManifestTheSignatureAndTheMarker) {
     const std::string strKey = Keygen("publisher");
     const std::string content = std::string("installer\0bytes", 15);
-    m_tree.AddFile("Setup.bin", content);
-    const ToolResult result = Sign({"sign", m_tree.Path("publisher"), m_tree.Path("Setup.bin")});
+    m_tree.AddFile("Setup-1.0.0.2.run", content);
+    const std::string strFile = m_tree.Path("Setup-1.0.0.2.run");
+    const ToolResult result =
+        Sign({"sign", "--version", "1.0.0.2", m_tree.Path("publisher"), strFile});
     ASSERT_EQ(result.nExitCode, 0) << result.strErr;
 
-    const std::string file = m_tree.Read("Setup.bin");
-    ASSERT_EQ(file.size(), content.size() + 72);
+    const std::string file = m_tree.Read("Setup-1.0.0.2.run");
     EXPECT_EQ(file.substr(0, content.size()), content);
-    EXPECT_EQ(file.substr(file.size() - 8), "QVTSIG01");
-    qv::QvPublicKey key{};
-    ASSERT_TRUE(qv::DecodePublicKey(strKey, key));
-    ASSERT_GE(::sodium_init(), 0);
-    EXPECT_EQ(::crypto_sign_verify_detached(
-                  reinterpret_cast<const unsigned char*>(file.data()) + content.size(),
-                  reinterpret_cast<const unsigned char*>(file.data()), content.size(), key.data()),
-              0);
+    EXPECT_EQ(file.substr(file.size() - 8), "QVTSIG02");
+    qv::QvSignedFile signedFile;
+    ASSERT_EQ(qv::CheckSignedFile(file, strKey, signedFile), qv::QvSignatureCheck::Good);
+    EXPECT_EQ(signedFile.nContentLen, content.size());
+    EXPECT_EQ(signedFile.manifest.strProduct, "QvTrawlix");
+    EXPECT_EQ(signedFile.manifest.strVersion, "1.0.0.2");
+    EXPECT_EQ(signedFile.manifest.strFileName, "Setup-1.0.0.2.run");
 
-    const ToolResult twice = Sign({"sign", m_tree.Path("publisher"), m_tree.Path("Setup.bin")});
+    const ToolResult twice =
+        Sign({"sign", "--version", "1.0.0.3", m_tree.Path("publisher"), strFile});
     EXPECT_EQ(twice.nExitCode, 1);
-    EXPECT_EQ(m_tree.Read("Setup.bin"), file);
+    EXPECT_EQ(m_tree.Read("Setup-1.0.0.2.run"), file);
 }
 
-TEST_F(QvSignToolTest, VerifyTellsAGoodSignatureFromAnyOther) {
+TEST_F(QvSignToolTest, VerifyTellsAGoodSignatureFromAnyOtherAndPrintsTheManifest) {
     const std::string strKey = Keygen("publisher");
     Keygen("other");
     m_tree.AddFile("Setup.bin", "installer");
-    ASSERT_EQ(Sign({"sign", m_tree.Path("publisher"), m_tree.Path("Setup.bin")}).nExitCode, 0);
+    ASSERT_EQ(Sign({"sign", "--version", "2.1", m_tree.Path("publisher"), m_tree.Path("Setup.bin")})
+                  .nExitCode,
+              0);
     std::string tampered = m_tree.Read("Setup.bin");
     tampered[0] = 'I';
     m_tree.AddFile("Tampered.bin", tampered);
@@ -100,13 +102,28 @@ TEST_F(QvSignToolTest, VerifyTellsAGoodSignatureFromAnyOther) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key + " " + c.szFile);
-        EXPECT_EQ(Sign({"verify", c.key, m_tree.Path(c.szFile)}).nExitCode, c.nExit);
+        const ToolResult result = Sign({"verify", c.key, m_tree.Path(c.szFile)});
+        EXPECT_EQ(result.nExitCode, c.nExit);
+        if (c.nExit == 0) {
+            EXPECT_EQ(result.strOut, m_tree.Path("Setup.bin") +
+                                         ": good signature\nproduct QvTrawlix\nversion 2.1\n"
+                                         "file Setup.bin\n");
+        }
     }
 }
 
 TEST_F(QvSignToolTest, AWrongCommandLineShowsTheUsage) {
+    // A signature vouches for a version: sign needs one, keygen and verify take none.
     const std::vector<std::vector<std::string>> lines = {
-        {}, {"keygen"}, {"sign", "key"}, {"verify", "a", "b", "c"}, {"encrypt", "a"}};
+        {},
+        {"keygen"},
+        {"sign", "key"},
+        {"sign", "key", "file"},
+        {"sign", "--version", "1.x", "key", "file"},
+        {"verify", "--version", "1", "a", "b"},
+        {"keygen", "--version", "1", "a"},
+        {"verify", "a", "b", "c"},
+        {"encrypt", "a"}};
     for (const std::vector<std::string>& args : lines) {
         const ToolResult result = Sign(args);
         EXPECT_EQ(result.nExitCode, 2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,12 +12,13 @@
 #include "tools/ToolProcess.h"
 #include "tools/UpdateServerProcess.h"
 #include "update/QvUpdateSignature.h"
+#include "update/UpdateScenario.h"
 
 namespace {
 
 using qvtest::ToolResult;
 
-const std::string kInstaller = "#!/bin/sh\necho installed\n";
+const std::string kInstaller = qvtest::RecordingInstaller();
 constexpr const char* kQuestion = "An updated version exists. Do you want to update?";
 
 class QvUpdateToolTest : public ::testing::Test {
@@ -26,23 +28,28 @@ protected:
         m_env.Clear("QVTRAWLIX_LOG");
         m_env.Set("QVTRAWLIX_HOME", m_tree.Path("home"));
         m_env.Set("QV_ARGDUMP_OUT", m_reader.Path());
+        m_env.Set("QV_INSTALLER_OUT", m_tree.Path("installer.out"));
         ASSERT_TRUE(m_reader.IsReady());
         ASSERT_TRUE(qv::MakeKeyPair(m_publicKey, m_secretKey));
         m_tree.AddFolder("root");
-        m_tree.AddFile("root/Setup.bin", qv::SignContent(kInstaller, m_secretKey));
+        m_tree.AddFile("root/Setup.bin", Sign(kInstaller));
+    }
+
+    std::string Sign(const std::string& content) const {
+        return qv::SignContent(content, {"QvTrawlix", "2.0", "Setup.bin"}, m_secretKey);
     }
 
     std::string PublicKey() const { return qv::EncodeKey(m_publicKey.data(), m_publicKey.size()); }
 
-    // The server, and a config copy of "env.json" that names it; extra members go last.
-    void Serve(const std::string& strLatest, const std::string& strExtra = "") {
+    // The server, and a config copy of "env.json" that names it and the elevation program.
+    void Serve(const std::string& strLatest, const std::string& strElevation = QV_ARGDUMP_HELPER) {
         m_pServer = std::make_unique<qvtest::UpdateServerProcess>(std::vector<std::string>{
             "--root", m_tree.Path("root"), "--latest", strLatest, "--file", "Setup.bin"});
         ASSERT_TRUE(m_pServer->IsReady());
         WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
                     std::to_string(m_pServer->AppPort()) + ", \"updatefileport\": " +
                     std::to_string(m_pServer->FilePort()) + ", \"publisherkey\": \"" + PublicKey() +
-                    "\", \"elevationprogram\": \"" + QV_ARGDUMP_HELPER + "\"" + strExtra);
+                    "\", \"elevationprogram\": \"" + strElevation + "\"");
     }
     void WriteConfig(const std::string& strMembers) {
         m_tree.AddFile("home/config/env.json", "{" + strMembers + "}\n");
@@ -80,7 +87,7 @@ TEST_F(QvUpdateToolTest, CheckSaysWhetherANewerVersionExists) {
     }
 }
 
-TEST_F(QvUpdateToolTest, InstallWithYesStartsTheCheckedInstaller) {
+TEST_F(QvUpdateToolTest, InstallWithYesHandsTheCheckedFileToTheHelper) {
     Serve("2.0");
     const ToolResult result = Update({"--install", "--yes"});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
@@ -89,8 +96,19 @@ TEST_F(QvUpdateToolTest, InstallWithYesStartsTheCheckedInstaller) {
                                  "The installer has finished.\n");
     std::vector<std::string> words;
     ASSERT_TRUE(m_reader.ReadWords(words));
-    EXPECT_EQ(words, std::vector<std::string>{m_tree.Path("home/temp/Setup.bin")});
-    EXPECT_EQ(m_tree.Read("home/temp/Setup.bin"), kInstaller);
+    const std::string strHelper =
+        std::filesystem::path(QV_UPDATE_PROGRAM).parent_path() / "qvtrawlix-install";
+    EXPECT_EQ(words, (std::vector<std::string>{strHelper, m_tree.Path("home/temp/Setup.bin")}));
+    EXPECT_FALSE(m_tree.Exists("home/temp/Setup.bin")) << "left behind after the run";
+}
+
+// End to end: the elevation program starts the real helper, which runs the checked copy.
+TEST_F(QvUpdateToolTest, InstallRunsTheInstallerThroughTheHelper) {
+    Serve("2.0", "env");
+    const ToolResult result = Update({"--install", "--yes"});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_EQ(m_tree.Read("installer.out"), kInstaller);
+    EXPECT_FALSE(m_tree.Exists("home/temp/Setup.bin"));
 }
 
 TEST_F(QvUpdateToolTest, InstallAsksOnTheTerminal) {
@@ -104,26 +122,83 @@ TEST_F(QvUpdateToolTest, InstallAsksOnTheTerminal) {
         const ToolResult result = Update({"--install"}, c.szInput);
         EXPECT_EQ(result.nExitCode, c.nExit) << result.strErr;
         EXPECT_EQ(result.strOut.rfind(std::string(kQuestion) + " [y/N] ", 0), 0u) << result.strOut;
-        EXPECT_EQ(m_tree.Exists("home/temp/Setup.bin"), c.nExit == 0);
+        EXPECT_FALSE(m_tree.Exists("home/temp/Setup.bin"));
     }
     std::vector<std::string> words;
     EXPECT_TRUE(m_reader.ReadWords(words));
 }
 
-TEST_F(QvUpdateToolTest, FailuresPrintTheMessageAndEndWithOne) {
+TEST_F(QvUpdateToolTest, ARefusedInstallerEndsWithOne) {
     Serve("2.0");
-    m_tree.AddFile("root/Setup.bin", qv::SignContent(kInstaller, m_secretKey) + "x");
+    m_tree.AddFile("root/Setup.bin", Sign(kInstaller) + "x");
     const ToolResult tampered = Update({"--install", "--yes"});
     EXPECT_EQ(tampered.nExitCode, 1);
     EXPECT_EQ(tampered.strErr, "Installation file execution failed. Please update again!!\n");
     EXPECT_FALSE(m_tree.Exists("home/temp/Setup.bin"));
+}
 
+// A script must tell "a newer version exists" (1) from "the server could not be asked" (2).
+TEST_F(QvUpdateToolTest, TroubleWithTheServerEndsWithTwo) {
+    const auto reply = [](std::string strBody) {
+        return [strBody](const std::string&) {
+            return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+                   "Content-Length: " +
+                   std::to_string(strBody.size()) + "\r\nConnection: close\r\n\r\n" + strBody;
+        };
+    };
+    qvtest::RawLoopbackServer notJson(reply("<html>Service Unavailable</html>"));
+    qvtest::RawLoopbackServer noCode(reply(R"({"msg":"hello"})"));
+    qvtest::RawLoopbackServer failed(reply(R"({"msgcode":"0102","msg":"Bad input."})"));
+    struct Case {
+        const char* szWhat;
+        int nPort;
+        const char* szOption;
+        const char* szErr;
+    } cases[] = {
+        {"unreachable", qvtest::RawLoopbackServer::ClosedPort(), "--check",
+         "[-994] Response Data Error!\nUpdate version can not be checked!!\n"},
+        {"unreachable, installing", qvtest::RawLoopbackServer::ClosedPort(), "--install",
+         "[-994] Response Data Error!\nUpdate version can not be checked!!\n"},
+        {"not JSON", notJson.Port(), "--check", nullptr},
+        {"no msgcode", noCode.Port(), "--check", nullptr},
+        {"a failure code", failed.Port(), "--check",
+         "[0102] Bad input.\nUpdate version can not be checked!!\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
+                    std::to_string(c.nPort) + ", \"publisherkey\": \"" + PublicKey() +
+                    "\", \"elevationprogram\": \"" + QV_ARGDUMP_HELPER + "\"");
+        const ToolResult result = Update(std::string(c.szOption) == "--check"
+                                             ? std::vector<std::string>{"--check"}
+                                             : std::vector<std::string>{"--install", "--yes"});
+        EXPECT_EQ(result.nExitCode, 2) << result.strErr;
+        if (c.szErr != nullptr) {
+            EXPECT_EQ(result.strErr, c.szErr);
+        } else {
+            EXPECT_EQ(
+                result.strErr.rfind("qvtrawlix-update: the server's reply could not be used", 0),
+                0u)
+                << result.strErr;
+        }
+    }
+}
+
+// A terminal obeys escape sequences: what the server sent is printed without them.
+TEST_F(QvUpdateToolTest, TheServersTextIsPrintedWithoutControlCharacters) {
+    qvtest::RawLoopbackServer server([](const std::string&) {
+        const std::string strBody =
+            R"({"msgcode":"01\u001b[2J02","msg":"Bad\u001b]0;title\u0007 \u009b31m\rnews\nline\tend"})";
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+               "Content-Length: " +
+               std::to_string(strBody.size()) + "\r\nConnection: close\r\n\r\n" + strBody;
+    });
     WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
-                std::to_string(qvtest::RawLoopbackServer::ClosedPort()));
-    const ToolResult unreachable = Update({"--check"});
-    EXPECT_EQ(unreachable.nExitCode, 1);
-    EXPECT_EQ(unreachable.strErr,
-              "[-994] Response Data Error!\nUpdate version can not be checked!!\n");
+                std::to_string(server.Port()));
+    const ToolResult result = Update({"--check"});
+    EXPECT_EQ(result.nExitCode, 2);
+    EXPECT_EQ(result.strErr,
+              "[01[2J02] Bad]0;title 31mnews\nline\tend\nUpdate version can not be checked!!\n");
 }
 
 TEST_F(QvUpdateToolTest, TheUserCopyOfTheSettingsComesFirst) {
@@ -157,6 +232,10 @@ TEST_F(QvUpdateToolTest, AWrongCommandLineOrSettingsEndWithTwo) {
          "--check"},
         {"not JSON", "\"updateserverhost\": ", "--check"},
         {"no publisher key to install with", "\"updateserverhost\": \"127.0.0.1\"", "--install"},
+        {"no elevation program to install with",
+         "\"updateserverhost\": \"127.0.0.1\", \"publisherkey\": \"" + PublicKey() +
+             "\", \"elevationprogram\": \"qv-no-such-elevation\"",
+         "--install"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);

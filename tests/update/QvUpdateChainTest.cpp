@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,14 +18,10 @@ using qvtest::UpdateEvent;
 using qvtest::UpdateScenario;
 using Kind = UpdateEvent::Kind;
 
-const std::string kInstaller = std::string("#!/bin/sh\necho installed\n") + '\0' + "\x01\xFF";
+const std::string kInstaller = qvtest::RecordingInstaller();
 constexpr const char* kExecutionFailed =
     "Installation file execution failed. Please update again!!";
-
-bool IsExecutable(const std::string& strPath) {
-    struct stat st {};
-    return ::stat(strPath.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) != 0;
-}
+const std::string kHelper = QV_INSTALL_PROGRAM;
 
 // The one box shown, as "kind:text".
 std::string OnlyMessage(UpdateScenario& scenario) {
@@ -31,6 +30,10 @@ std::string OnlyMessage(UpdateScenario& scenario) {
         return "boxes shown: " + std::to_string(shown.size());
     const char* kNames[] = {"information", "exclamation", "exclamation-yes-no"};
     return std::string(kNames[static_cast<int>(shown[0].eMessage)]) + ":" + shown[0].strText;
+}
+
+std::string ExecutionFailed() {
+    return std::string("exclamation-yes-no:") + kExecutionFailed;
 }
 
 TEST(QvUpdateChainTest, EachReplyOfTheServersShowsItsBox) {
@@ -60,7 +63,7 @@ TEST(QvUpdateChainTest, EachReplyOfTheServersShowsItsBox) {
         EXPECT_EQ(OnlyMessage(scenario), c.expected);
         EXPECT_EQ(scenario.delegate.EventsOf(Kind::Ask).size(), c.answers.size());
         EXPECT_TRUE(scenario.delegate.EventsOf(Kind::DownloadStarted).empty());
-        EXPECT_TRUE(scenario.HomeEntries().empty());
+        EXPECT_TRUE(scenario.TempEntries().empty());
         for (const std::string& strCaption : scenario.delegate.Captions())
             EXPECT_EQ(strCaption, "");  // the application's name
     }
@@ -85,28 +88,110 @@ TEST(QvUpdateChainTest, NoToTheQuestionEndsTheChain) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].strText, "An updated version exists. Do you want to update?");
     EXPECT_EQ(scenario.delegate.CountLog("[AppFileURL]"), 0u);
-    EXPECT_TRUE(scenario.HomeEntries().empty());
+    EXPECT_TRUE(scenario.TempEntries().empty());
 }
 
-TEST(QvUpdateChainTest, YesDownloadsChecksAndStartsTheInstallerThenAsksToClose) {
+// The elevation program gets the helper and the file as received; once the run has ended the
+// file in temp is gone.
+TEST(QvUpdateChainTest, YesDownloadsChecksAndHandsTheFileToTheHelperThenAsksToClose) {
     UpdateScenario scenario;
-    scenario.Publish("dir/Setup 1.0.exe", scenario.Sign(kInstaller));
+    const std::string strSigned = scenario.Sign(kInstaller, "1.0.0.2", "Setup 1.0.exe");
+    scenario.Publish("dir/Setup 1.0.exe", strSigned);
     // The URL carries the raw blank; the client encodes it on the wire.
     ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "dir/Setup 1.0.exe"}));
     scenario.delegate.answers = {true};
     scenario.Click();
 
-    const std::string strSaved = scenario.TempPath("Setup 1.0.exe");
     std::vector<std::string> words;
     ASSERT_TRUE(scenario.reader.ReadWords(words));
-    EXPECT_EQ(words, std::vector<std::string>{strSaved});
-    EXPECT_EQ(scenario.HomeEntries(), (std::vector<std::string>{"temp/", "temp/Setup 1.0.exe"}));
-    EXPECT_EQ(scenario.tree.Read("home/temp/Setup 1.0.exe"), kInstaller);
-    EXPECT_TRUE(IsExecutable(strSaved));
+    EXPECT_EQ(words, (std::vector<std::string>{kHelper, scenario.TempPath("Setup 1.0.exe")}));
+    EXPECT_EQ(scenario.TempEntries(), std::vector<std::string>{"temp/"}) << "left behind";
     EXPECT_EQ(scenario.delegate.EventsOf(Kind::Close).size(), 1u);
     EXPECT_EQ(scenario.delegate.Events().back().eKind, Kind::Close);
     EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Show).empty());
     EXPECT_EQ(scenario.delegate.CountLog("Execute Success!!"), 1u);
+}
+
+// End to end with the helper: what runs is a copy in a fresh folder of its own, checked there
+// and without its signature; nothing of it stays.
+TEST(QvUpdateChainTest, TheHelperRunsTheCheckedCopyWithoutItsSignature) {
+    UpdateScenario scenario;
+    scenario.Publish("Setup.bin", scenario.Sign(kInstaller));
+    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
+    scenario.settings.strElevationProgram = QvString(u"env");
+    scenario.delegate.answers = {true};
+    scenario.Click();
+
+    EXPECT_EQ(scenario.InstallerRan(), kInstaller);
+    const std::string strRunPath = scenario.InstallerPath();
+    EXPECT_EQ(strRunPath.rfind("/var/tmp/qvtrawlix-install.", 0), 0u) << strRunPath;
+    EXPECT_EQ(std::filesystem::path(strRunPath).filename().string(), "Setup.bin");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(strRunPath).parent_path()));
+    EXPECT_EQ(scenario.TempEntries(), std::vector<std::string>{"temp/"});
+    EXPECT_EQ(scenario.delegate.EventsOf(Kind::Close).size(), 1u);
+    EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Show).empty());
+}
+
+// While the password prompt is open anything running as the user can replace the file in
+// temp: the helper checks its own copy, so nothing but the checked installer can run.
+TEST(QvUpdateChainTest, AFileSwappedBehindThePasswordPromptIsRefusedByTheHelper) {
+    UpdateScenario other;
+    struct Case {
+        const char* szWhat;
+        std::string swapped;
+    } cases[] = {
+        {"unsigned", qvtest::RecordingInstaller("swapped")},
+        {"signed by another key", other.Sign(qvtest::RecordingInstaller("swapped"))},
+        {"an older installer of the publisher's", ""},
+        {"signed for another name", ""},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        UpdateScenario scenario;
+        if (c.swapped.empty()) {
+            const bool bOld = std::string(c.szWhat).find("older") != std::string::npos;
+            c.swapped = scenario.Sign(qvtest::RecordingInstaller("swapped"),
+                                      bOld ? "0.1" : "1.0.0.2", bOld ? "Setup.bin" : "Evil.bin");
+        }
+        scenario.tree.AddFile("swapped", c.swapped);
+        scenario.Publish("Setup.bin", scenario.Sign(kInstaller));
+        ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
+        // The prompt is up: the user's account swaps the file, then the helper runs.
+        scenario.ElevateThrough("cp \"" + scenario.tree.Path("swapped") + "\" \"$2\"\n");
+        scenario.delegate.answers = {true};
+        scenario.Click();
+        EXPECT_EQ(scenario.InstallerRan(), "") << "the swapped file ran";
+        EXPECT_EQ(OnlyMessage(scenario), ExecutionFailed());
+        EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Close).empty());
+        EXPECT_EQ(scenario.TempEntries(), std::vector<std::string>{"temp/"});
+    }
+}
+
+// Anyone on the plain-HTTP path can answer "0001" and serve an installer the publisher signed
+// long ago: it is refused before any password prompt.
+TEST(QvUpdateChainTest, AnOlderSignedInstallerIsRefusedBeforeThePrompt) {
+    struct Case {
+        const char* szWhat;
+        std::string strVersion;
+        std::string strName;
+    } cases[] = {
+        {"signed for 0.1, the server claiming 99", "0.1", "Setup.bin"},
+        {"signed for this very version", "1.0.0.1", "Setup.bin"},
+        {"signed under another name", "99.0.0.0", "Other.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        UpdateScenario scenario;
+        scenario.Publish("Setup.bin", scenario.Sign(kInstaller, c.strVersion, c.strName));
+        ASSERT_TRUE(scenario.Serve({"--latest", "99.0.0.0", "--file", "Setup.bin"}));
+        scenario.ElevateThrough("touch \"" + scenario.tree.Path("prompted") + "\"\n");
+        scenario.delegate.answers = {true};
+        scenario.Click();
+        EXPECT_FALSE(scenario.tree.Exists("prompted")) << "asked for the password";
+        EXPECT_EQ(scenario.InstallerRan(), "");
+        EXPECT_EQ(OnlyMessage(scenario), ExecutionFailed());
+        EXPECT_EQ(scenario.delegate.CountLog("The update was not installed: "), 1u);
+    }
 }
 
 TEST(QvUpdateChainTest, TheProgressBarMovesOnlyForTheDownload) {
@@ -114,6 +199,12 @@ TEST(QvUpdateChainTest, TheProgressBarMovesOnlyForTheDownload) {
     scenario.Publish("Setup.bin", scenario.Sign(kInstaller + std::string(200000, 'x')));
     ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
     scenario.delegate.answers = {true};
+    // Nothing with a name stands in temp while the file arrives.
+    std::vector<std::string> seenInTemp;
+    scenario.delegate.pfnOnProgress = [&](int) {
+        for (const std::string& entry : scenario.TempEntries())
+            seenInTemp.push_back(entry);
+    };
     scenario.Click();
 
     const std::vector<UpdateEvent> events = scenario.delegate.Events();
@@ -129,6 +220,8 @@ TEST(QvUpdateChainTest, TheProgressBarMovesOnlyForTheDownload) {
     }
     ASSERT_GT(nProgress, 0);
     EXPECT_EQ(scenario.delegate.EventsOf(Kind::Progress).back().nPercent, 100);
+    for (const std::string& entry : seenInTemp)
+        EXPECT_EQ(entry, "temp/");
     // The form replies reported progress too; it was logged, and nothing more.
     EXPECT_GT(scenario.delegate.CountLog("DOWNLOADING Contents "),
               static_cast<std::size_t>(nProgress));
@@ -137,7 +230,7 @@ TEST(QvUpdateChainTest, TheProgressBarMovesOnlyForTheDownload) {
 }
 
 TEST(QvUpdateChainTest, AFileThatFailsItsCheckStartsNothingAndLeavesNothing) {
-    enum class Served { Signed, SignedThenChanged, SignedByAnother, Unsigned };
+    enum class Served { Signed, SignedThenChanged, SignedByAnother, Unsigned, OldLayout };
     const UpdateScenario other;
     struct Case {
         const char* szWhat;
@@ -148,6 +241,7 @@ TEST(QvUpdateChainTest, AFileThatFailsItsCheckStartsNothingAndLeavesNothing) {
     } cases[] = {
         {"signed with another key", Served::SignedByAnother, nullptr, false, false},
         {"not signed", Served::Unsigned, nullptr, false, false},
+        {"signed in the old layout", Served::OldLayout, nullptr, false, false},
         {"a byte changed", Served::SignedThenChanged, nullptr, false, false},
         {"empty publisher key", Served::Signed, "", false, false},
         {"publisher key cut short", Served::Signed, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
@@ -166,6 +260,8 @@ TEST(QvUpdateChainTest, AFileThatFailsItsCheckStartsNothingAndLeavesNothing) {
                                                                    : scenario.Sign(content);
         if (c.eServed == Served::SignedThenChanged)
             bytes[3] = static_cast<char>(bytes[3] ^ 0x20);
+        if (c.eServed == Served::OldLayout)
+            bytes = content + std::string(64, 's') + "QVTSIG01";
         scenario.Publish("Setup.bin", bytes);
         ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
         if (c.szKey != nullptr)
@@ -174,15 +270,17 @@ TEST(QvUpdateChainTest, AFileThatFailsItsCheckStartsNothingAndLeavesNothing) {
             scenario.settings.nFilePort = qvtest::RawLoopbackServer::ClosedPort();
         if (c.bOverLimit)
             scenario.settings.nDownloadLimitMb = 1;
+        scenario.ElevateThrough("touch \"" + scenario.tree.Path("prompted") + "\"\n");
         scenario.delegate.answers = {true};
         scenario.Click();
-        EXPECT_EQ(OnlyMessage(scenario), std::string("exclamation-yes-no:") + kExecutionFailed);
+        EXPECT_EQ(OnlyMessage(scenario), ExecutionFailed());
         EXPECT_EQ(
             scenario.delegate.CountLog("Installation file execution failed. Please update again."),
             1u);
         EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Close).empty());
         EXPECT_EQ(scenario.delegate.CountLog("Execute Success!!"), 0u);
-        for (const std::string& entry : scenario.HomeEntries())
+        EXPECT_FALSE(scenario.tree.Exists("prompted"));
+        for (const std::string& entry : scenario.TempEntries())
             EXPECT_EQ(entry, "temp/") << "left behind";
     }
 }
@@ -204,9 +302,10 @@ TEST(QvUpdateChainTest, AnInstallerThatIsNotRunStaysOpenWithTheMessage) {
         scenario.settings.strElevationProgram = QvString(c.szElevation);
         scenario.delegate.answers = {true};
         scenario.Click();
-        EXPECT_EQ(OnlyMessage(scenario), std::string("exclamation-yes-no:") + kExecutionFailed);
+        EXPECT_EQ(OnlyMessage(scenario), ExecutionFailed());
         EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Close).empty());
         EXPECT_EQ(scenario.delegate.CountLog("Execute Success!!"), 0u);
+        EXPECT_EQ(scenario.TempEntries(), std::vector<std::string>{"temp/"});
     }
 }
 
@@ -221,11 +320,44 @@ TEST(QvUpdateChainTest, ALinkLeftInTempIsReplacedNotWrittenThrough) {
     scenario.Click();
     std::vector<std::string> words;
     ASSERT_TRUE(scenario.reader.ReadWords(words));
-    EXPECT_EQ(words, std::vector<std::string>{scenario.TempPath("Setup.bin")});
+    EXPECT_EQ(words, (std::vector<std::string>{kHelper, scenario.TempPath("Setup.bin")}));
     EXPECT_EQ(scenario.tree.Read("outside.txt"), "keep");
-    EXPECT_FALSE(IsExecutable(scenario.tree.Path("outside.txt")));
-    EXPECT_EQ(scenario.tree.Read("home/temp/Setup.bin"), kInstaller);
     EXPECT_EQ(scenario.delegate.EventsOf(Kind::Close).size(), 1u);
+}
+
+// The folder root's update runs from must be the user's own: another account's "temp" in a
+// shared home, or a link to one, receives nothing.
+TEST(QvUpdateChainTest, ATempFolderThatIsNotTheUsersAloneReceivesNothing) {
+    struct Case {
+        const char* szWhat;
+        bool bLink;
+        bool bOtherOwner;
+    } cases[] = {
+        {"a link to a folder elsewhere", true, false},
+        {"another account's folder", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        if (c.bOtherOwner && ::geteuid() != 0)
+            continue;
+        UpdateScenario scenario;
+        scenario.Publish("Setup.bin", scenario.Sign(kInstaller));
+        ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
+        scenario.tree.AddFolder("elsewhere");
+        if (c.bLink) {
+            scenario.tree.AddLink("home/temp", scenario.tree.Path("elsewhere"));
+        } else {
+            scenario.tree.AddFolder("home/temp");
+            ASSERT_EQ(::chown(scenario.TempPath("").c_str(), 65534, 65534), 0);
+        }
+        scenario.ElevateThrough("touch \"" + scenario.tree.Path("prompted") + "\"\n");
+        scenario.delegate.answers = {true};
+        scenario.Click();
+        EXPECT_EQ(OnlyMessage(scenario), ExecutionFailed());
+        EXPECT_FALSE(scenario.tree.Exists("prompted"));
+        EXPECT_TRUE(scenario.tree.List("elsewhere").empty());
+        EXPECT_TRUE(scenario.delegate.EventsOf(Kind::DownloadStarted).empty());
+    }
 }
 
 TEST(QvUpdateChainTest, AnUnreachableServerShowsTheCodeOfTheThirdFailedAttempt) {
@@ -240,7 +372,7 @@ TEST(QvUpdateChainTest, TheSavedNameIsAPlainNameInsideTemp) {
     struct Case {
         const char* szFile;    // --file: the path as it goes into the URL
         const char* szServed;  // below the root
-        const char* szSaved;   // below temp; null: nothing is written
+        const char* szSaved;   // below temp; null: refused, with the message
     } cases[] = {
         {"a%5Cb%5CSetup.bin", "a\\b\\Setup.bin", "Setup.bin"},
         {"..%5C..%5Cevil.bin", "..\\..\\evil.bin", "evil.bin"},
@@ -252,21 +384,19 @@ TEST(QvUpdateChainTest, TheSavedNameIsAPlainNameInsideTemp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szFile);
         UpdateScenario scenario;
-        scenario.Publish(c.szServed, scenario.Sign(kInstaller));
+        scenario.Publish(c.szServed,
+                         scenario.Sign(kInstaller, "1.0.0.2", c.szSaved ? c.szSaved : "index"));
         ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", c.szFile}));
         scenario.delegate.answers = {true};
         scenario.Click();
         if (c.szSaved == nullptr) {
-            EXPECT_TRUE(scenario.HomeEntries().empty());
-            EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Show).empty());
+            EXPECT_EQ(OnlyMessage(scenario), ExecutionFailed());
             EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Close).empty());
             continue;
         }
         std::vector<std::string> words;
         ASSERT_TRUE(scenario.reader.ReadWords(words));
-        EXPECT_EQ(words, std::vector<std::string>{scenario.TempPath(c.szSaved)});
-        EXPECT_EQ(scenario.HomeEntries(),
-                  (std::vector<std::string>{"temp/", std::string("temp/") + c.szSaved}));
+        EXPECT_EQ(words, (std::vector<std::string>{kHelper, scenario.TempPath(c.szSaved)}));
         // Nothing beside the root and the home either.
         for (const std::string& entry : scenario.tree.List()) {
             EXPECT_TRUE(entry.rfind("root/", 0) == 0 || entry.rfind("home/", 0) == 0 ||
@@ -274,6 +404,56 @@ TEST(QvUpdateChainTest, TheSavedNameIsAPlainNameInsideTemp) {
                 << entry;
         }
     }
+}
+
+TEST(QvUpdateChainTest, AFolderAtTheInstallersNameEndsWithTheMessage) {
+    UpdateScenario scenario;
+    scenario.Publish("Setup.bin", scenario.Sign(kInstaller));
+    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
+    scenario.tree.AddFile("home/temp/Setup.bin/keep", "kept");
+    scenario.ElevateThrough("touch \"" + scenario.tree.Path("prompted") + "\"\n");
+    scenario.delegate.answers = {true};
+    scenario.Click();
+    EXPECT_EQ(OnlyMessage(scenario), ExecutionFailed());
+    EXPECT_FALSE(scenario.tree.Exists("prompted"));
+    EXPECT_EQ(scenario.tree.Read("home/temp/Setup.bin/keep"), "kept");
+}
+
+// A second chain must not start a second download beside the first, nor a second installer
+// beside a running one.
+TEST(QvUpdateChainTest, AClickWhileTheInstallerIsFetchedOrRunsStartsNothing) {
+    UpdateScenario scenario;
+    scenario.Publish("Setup.bin", scenario.Sign(kInstaller + std::string(200000, 'x')));
+    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.2", "--file", "Setup.bin"}));
+    // The elevation program says it runs, then waits until the test has clicked.
+    const std::string strRunning = scenario.tree.Path("running.fifo");
+    const std::string strGo = scenario.tree.Path("go.fifo");
+    ASSERT_EQ(::mkfifo(strRunning.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(strGo.c_str(), 0600), 0);
+    scenario.ElevateThrough("echo running > \"" + strRunning + "\"\nread go < \"" + strGo + "\"\n");
+    scenario.settings.strElevationProgram = scenario.settings.strElevationProgram;
+    scenario.delegate.answers = {true, true};
+    bool bClickedDuringDownload = false;
+    scenario.delegate.pfnOnProgress = [&](int) {
+        if (!bClickedDuringDownload) {
+            bClickedDuringDownload = true;
+            scenario.Chain().OnCheckLastVersion();
+        }
+    };
+    scenario.Chain().OnCheckLastVersion();
+    std::ifstream running(strRunning);
+    std::string strLine;
+    ASSERT_TRUE(std::getline(running, strLine));
+    scenario.Chain().OnCheckLastVersion();
+    std::ofstream(strGo) << "go\n";
+    scenario.Wait();
+
+    EXPECT_TRUE(bClickedDuringDownload);
+    EXPECT_EQ(scenario.delegate.EventsOf(Kind::Ask).size(), 1u);
+    EXPECT_EQ(scenario.delegate.CountLog("An update is being downloaded or installed"), 2u);
+    EXPECT_EQ(scenario.delegate.EventsOf(Kind::Close).size(), 1u);
+    EXPECT_EQ(scenario.InstallerRan(), kInstaller + std::string(200000, 'x'));
+    EXPECT_EQ(scenario.TempEntries(), std::vector<std::string>{"temp/"});
 }
 
 TEST(QvUpdateChainTest, ASecondClickLeavesTheFirstChainsLateRepliesIgnored) {
@@ -303,7 +483,7 @@ TEST(QvUpdateChainTest, AClickWhileTheQuestionIsOpenDropsTheFirstChainsNextStep)
     scenario.Click();
     EXPECT_EQ(scenario.delegate.EventsOf(Kind::Ask).size(), 2u);
     EXPECT_EQ(scenario.delegate.CountLog("[AppFileURL]"), 0u);
-    EXPECT_TRUE(scenario.HomeEntries().empty());
+    EXPECT_TRUE(scenario.TempEntries().empty());
 }
 
 // Each click of a chain that ends before the next gets its own answer; the race of a reply

@@ -24,6 +24,8 @@ public:
     // answer goes back (on the worker, while the chain waits for it).
     std::vector<bool> answers;
     std::function<void()> pfnOnAsk;
+    // Runs at each progress report of the download, on the worker.
+    std::function<void(int nPercent)> pfnOnProgress;
 
     bool onAskYesNo(const QvString& strText, const QvString& strCaption) override {
         if (pfnOnAsk)
@@ -43,6 +45,8 @@ public:
     }
     void onDownloadStarted() override { Add({UpdateEvent::Kind::DownloadStarted, ""}); }
     void onDownloadProgress(int nPercent) override {
+        if (pfnOnProgress)
+            pfnOnProgress(nPercent);
         Add({UpdateEvent::Kind::Progress, "", QvUpdateMessage::InformationOk, nPercent});
     }
     void onCloseApplication() override { Add({UpdateEvent::Kind::Close, ""}); }

@@ -10,16 +10,25 @@
 #include "platform/FileReplace.h"
 #include "platform/FolderOps.h"
 #include "tools/common/QvToolFiles.h"
+#include "update/QvInstallerCheck.h"
 #include "update/QvUpdateSignature.h"
+#include "update/QvVersionCompare.h"
 
 namespace qv::tools {
 namespace {
 
 struct QvSignContext {
     const std::vector<std::string>& args;  // the words after the command
+    const std::string& strVersion;         // --version, for sign
     int outFd;
     int errFd;
 };
+
+// The name the file is published under: what follows its last "/".
+std::string PlainName(const std::string& strPath) {
+    const std::size_t slash = strPath.rfind('/');
+    return slash == std::string::npos ? strPath : strPath.substr(slash + 1);
+}
 
 int Fail(const QvSignContext& context, const std::string& strMessage, int nCode) {
     WriteText(context.errFd, "qvtrawlix-sign: " + strMessage + "\n");
@@ -84,7 +93,8 @@ int RunSign(const QvSignContext& context) {
         return Fail(context, strFile + " cannot be read", kSignExitFailed);
     if (HasSignatureMarker(content))
         return Fail(context, strFile + " is signed already", kSignExitFailed);
-    const std::string signedFile = SignContent(content, secret.key);
+    const QvInstallerManifest manifest{kInstallerProduct, context.strVersion, PlainName(strFile)};
+    const std::string signedFile = SignContent(content, manifest, secret.key);
     if (signedFile.empty())
         return Fail(context, "libsodium could not start", kSignExitFailed);
     if (!qv::platform::WriteFileReplacing(strFile.c_str(), signedFile))
@@ -107,10 +117,14 @@ int RunVerify(const QvSignContext& context) {
     std::string file;
     if (!ReadWholeFile(strFile, file))
         return Fail(context, strFile + " cannot be read", kSignExitFailed);
-    std::size_t nContentLen = 0;
-    switch (CheckSignedFile(file, strKeyText, nContentLen)) {
+    QvSignedFile signedFile;
+    switch (CheckSignedFile(file, strKeyText, signedFile)) {
         case QvSignatureCheck::Good:
-            return Print(context, strFile + ": good signature\n");
+            return Print(context, strFile + ": good signature\n" +
+                                      PrintableText("product " + signedFile.manifest.strProduct +
+                                                    "\nversion " + signedFile.manifest.strVersion +
+                                                    "\nfile " + signedFile.manifest.strFileName) +
+                                      "\n");
         case QvSignatureCheck::NoSignature:
             return Fail(context, strFile + ": no signature", kSignExitFailed);
         case QvSignatureCheck::BadKey:
@@ -125,38 +139,50 @@ int RunVerify(const QvSignContext& context) {
 struct QvSignVerb {
     const char* szName;
     std::size_t nArgs;
+    bool bTakesVersion;
     int (*pfnRun)(const QvSignContext& context);
 };
 
 constexpr QvSignVerb kVerbs[] = {
-    {"keygen", 1, &RunKeygen},
-    {"sign", 2, &RunSign},
-    {"verify", 2, &RunVerify},
+    {"keygen", 1, false, &RunKeygen},
+    {"sign", 2, true, &RunSign},
+    {"verify", 2, false, &RunVerify},
 };
 
 struct QvSignOptions {
+    std::string strVersion;
     bool bHelp = false;
 };
 
-constexpr cmdline::QvOption<QvSignOptions> kOptions[] = {
+// clang-format off
+const cmdline::QvOption<QvSignOptions> kOptions[] = {
+    {{"", "--version", "VERSION", "sign: the version the installer brings, as the manifest\n"
+                                  "names it",
+      {.szText = "numbers joined by dots, such as 1.0.0.2"}},
+     [](QvSignOptions& o, std::string_view v, const cmdline::QvValueRule&) {
+         o.strVersion = std::string(v);
+         return IsVersionText(o.strVersion);
+     }},
     {{"-h", "--help", "", "this text"}, &cmdline::SetFlag<QvSignOptions, &QvSignOptions::bHelp>},
 };
+// clang-format on
 
 }  // namespace
 
 std::string SignUsageText() {
     return "usage: qvtrawlix-sign keygen KEYFILE\n"
-           "       qvtrawlix-sign sign KEYFILE FILE\n"
+           "       qvtrawlix-sign sign --version VERSION KEYFILE FILE\n"
            "       qvtrawlix-sign verify PUBKEY FILE\n"
            "\n"
            "  keygen   makes a key pair: the secret key in KEYFILE (readable by you only),\n"
            "           the public key in KEYFILE.pub; prints the public key, the value of\n"
            "           the setting \"publisherkey\". Existing files are never overwritten.\n"
-           "  sign     appends the Ed25519 signature of FILE and the marker QVTSIG01\n"
-           "  verify   checks the signature of FILE; PUBKEY is the key itself or a file\n"
-           "           holding it\n"
+           "  sign     appends to FILE a manifest (the product QvTrawlix, VERSION and the\n"
+           "           name of FILE), the Ed25519 signature of both and the marker QVTSIG02\n"
+           "  verify   checks the signature of FILE and prints its manifest; PUBKEY is the\n"
+           "           key itself or a file holding it\n"
            "\n" +
-           cmdline::OptionHelpText<QvSignOptions>(kOptions, 14) +
+           cmdline::OptionHelpText<QvSignOptions>(kOptions, 22) +
            "\n"
            "Exit status: 0 done or a good signature, 1 failed or a bad signature,\n"
            "2 wrong command line.\n";
@@ -175,12 +201,14 @@ int RunSignCommand(const std::vector<std::string>& args, int outFd, int errFd) {
         return kSignExitUsage;
     }
     if (options.bHelp)
-        return Print(QvSignContext{words, outFd, errFd}, SignUsageText());
+        return Print(QvSignContext{words, options.strVersion, outFd, errFd}, SignUsageText());
     const std::vector<std::string> rest(words.empty() ? words.end() : words.begin() + 1,
                                         words.end());
-    const QvSignContext context{rest, outFd, errFd};
+    const QvSignContext context{rest, options.strVersion, outFd, errFd};
     for (const QvSignVerb& verb : kVerbs) {
-        if (!words.empty() && words[0] == verb.szName && rest.size() == verb.nArgs)
+        // A signature vouches for a version: sign takes one, the others none.
+        const bool bVersionFits = options.strVersion.empty() != verb.bTakesVersion;
+        if (!words.empty() && words[0] == verb.szName && rest.size() == verb.nArgs && bVersionFits)
             return verb.pfnRun(context);
     }
     WriteText(errFd, "qvtrawlix-sign: wrong command line\n" + SignUsageText());

@@ -18,8 +18,9 @@ std::vector<cmdline::QvOptionNames> SignOptionNames();
 
 std::string SignUsageText();
 
-// Runs "keygen KEYFILE", "sign KEYFILE FILE" or "verify PUBKEY FILE" (arguments without the
-// program name); results go to outFd, messages to errFd. Returns the exit code.
+// Runs "keygen KEYFILE", "sign --version VERSION KEYFILE FILE" or "verify PUBKEY FILE"
+// (arguments without the program name); results go to outFd, messages to errFd. Returns the exit
+// code.
 int RunSignCommand(const std::vector<std::string>& args, int outFd, int errFd);
 
 }  // namespace qv::tools

@@ -7,7 +7,7 @@
 #include "jsonstore/QvJsonText.h"
 #include "tools/common/QvToolFiles.h"
 #include "tools/update-server/QvServedFile.h"
-#include "tools/update-server/QvVersionCompare.h"
+#include "update/QvVersionCompare.h"
 
 namespace qv::tools {
 namespace {
@@ -26,9 +26,9 @@ std::string VersionCheckReply(const std::string& strInput, const std::string& st
     const bool bParsed = ParseJson(strInput, input);
     const Json::Value version =
         bParsed && input.isObject() ? input.get("appversion", Json::Value()) : Json::Value();
-    if (!version.isString() || !IsVersionText(version.asString()))
+    if (!version.isString() || !qv::IsVersionText(version.asString()))
         return Reply("0102", "The input is not a version document.");
-    if (CompareVersions(version.asString(), strLatest) >= 0)
+    if (qv::CompareVersions(version.asString(), strLatest) >= 0)
         return Reply("0000", "This is the latest version.");
     return Reply("0001", "Version " + strLatest + " is available.");
 }
@@ -96,9 +96,25 @@ bool QvUpdateServer::Bind(std::string& error) {
            bind(m_file, m_options.nFilePort, m_nFilePort);
 }
 
-void QvUpdateServer::Start() {
-    m_appThread = std::thread([this] { m_app.listen_after_bind(); });
-    m_fileThread = std::thread([this] { m_file.listen_after_bind(); });
+bool QvUpdateServer::Start() {
+    const auto listen = [this](httplib::Server& server) {
+        server.listen_after_bind();
+        m_nEnded.fetch_add(1);
+    };
+    m_appThread = std::thread(listen, std::ref(m_app));
+    m_fileThread = std::thread(listen, std::ref(m_file));
+    // A stop before a listener runs would not reach it, and it would then serve for ever: the
+    // ports are told only once both serve. cpp-httplib tells nobody when that is.
+    while (!IsServing()) {
+        if (m_nEnded.load() > 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool QvUpdateServer::IsServing() const {
+    return m_app.is_running() && m_file.is_running();
 }
 
 void QvUpdateServer::Stop() {

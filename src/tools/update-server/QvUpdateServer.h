@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -27,8 +28,10 @@ public:
     int AppPort() const { return m_nAppPort; }
     int FilePort() const { return m_nFilePort; }
 
-    // Serves on threads of their own until Stop.
-    void Start();
+    // Serves on threads of their own until Stop; returns once both serve, so that a Stop
+    // from then on ends both. False when a listener ended at once.
+    bool Start();
+    bool IsServing() const;
     void Stop();
 
 private:
@@ -42,6 +45,7 @@ private:
     int m_nFilePort = 0;
     std::thread m_appThread;
     std::thread m_fileThread;
+    std::atomic<int> m_nEnded{0};
 };
 
 }  // namespace qv::tools

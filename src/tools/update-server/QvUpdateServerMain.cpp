@@ -45,7 +45,11 @@ int RunUpdateServer(const std::vector<std::string>& args, int outFd, int errFd) 
         WriteText(errFd, "qvtrawlix-update-server: " + error + "\n");
         return kExitBind;
     }
-    server.Start();
+    if (!server.Start()) {
+        WriteText(errFd, "qvtrawlix-update-server: the servers could not be started\n");
+        server.Stop();
+        return kExitBind;
+    }
     if (!WriteText(outFd, "app " + std::to_string(server.AppPort()) + " file " +
                               std::to_string(server.FilePort()) + "\n")) {
         WriteText(errFd, "qvtrawlix-update-server: standard output could not be written\n");

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "cmdline/QvOptionTable.h"
-#include "tools/update-server/QvVersionCompare.h"
+#include "update/QvVersionCompare.h"
 
 namespace qv::tools {
 namespace {
@@ -29,7 +29,7 @@ const QvOption<Options> kOptions[] = {
       {.szText = "numbers joined by dots, such as 1.0.0.2"}},
      [](Options& o, std::string_view v, const QvValueRule&) {
          o.strLatest = std::string(v);
-         return IsVersionText(o.strLatest);
+         return qv::IsVersionText(o.strLatest);
      }},
     {{"", "--file", "PATH", "\"appfileurl\" answers \"/var/www/html/\" followed by PATH, the\n"
                             "installer's path below DIR as it goes into the URL"},

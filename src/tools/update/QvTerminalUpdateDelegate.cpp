@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "tools/common/QvToolFiles.h"
+#include "update/QvUpdateChain.h"
 
 namespace qv::tools {
 namespace {
@@ -78,8 +79,14 @@ bool QvTerminalUpdateDelegate::onAskYesNo(const QvString& strText, const QvStrin
 void QvTerminalUpdateDelegate::onShowMessage(const QvString& strText, const QvString&,
                                              QvUpdateMessage eKind) {
     const bool bInformation = eKind == QvUpdateMessage::InformationOk;
-    Write(bInformation ? m_outFd : m_errFd, strText.ToUtf8String() + "\n");
-    Record(bInformation ? QvUpdateOutcome::UpToDate : QvUpdateOutcome::Failed);
+    // The text may carry the server's "msg" and "msgcode".
+    Write(bInformation ? m_outFd : m_errFd, PrintableText(strText.ToUtf8String()) + "\n");
+    if (bInformation) {
+        Record(QvUpdateOutcome::UpToDate);
+    } else {
+        Record(strText == QvString(QvUpdateChain::kExecutionFailed) ? QvUpdateOutcome::Failed
+                                                                    : QvUpdateOutcome::Trouble);
+    }
 }
 
 void QvTerminalUpdateDelegate::onDownloadStarted() {

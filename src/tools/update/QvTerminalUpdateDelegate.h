@@ -7,8 +7,9 @@
 
 namespace qv::tools {
 
-// How the chain ended, as far as the terminal saw it.
-enum class QvUpdateOutcome { None, UpToDate, NewerExists, Declined, Failed, Installed };
+// How the chain ended, as far as the terminal saw it. Trouble: the server could not be
+// reached or its reply not be used; Failed: the installer was refused or did not end well.
+enum class QvUpdateOutcome { None, UpToDate, NewerExists, Declined, Trouble, Failed, Installed };
 
 class QvTerminalUpdateDelegate final : public IQvUpdateChainDelegate {
 public:

@@ -8,8 +8,8 @@
 #include "jsonstore/CQvJSONFileMng.h"
 #include "tools/common/QvToolFiles.h"
 #include "tools/update/QvTerminalUpdateDelegate.h"
+#include "update/QvInstalledCopy.h"
 #include "update/QvUpdateChain.h"
-#include "update/QvUpdateSignature.h"
 
 namespace qv::tools {
 namespace {
@@ -29,7 +29,7 @@ constexpr QvOption<O> kOptions[] = {
     {{"", "--check", "", "only says whether a newer version exists"}, &cmdline::SetFlag<O, &O::bCheck>},
     {{"", "--install", "", "asks whether to update; then downloads the installer, checks its\n"
                            "signature against \"publisherkey\" and starts it through\n"
-                           "\"elevationprogram\""},
+                           "\"elevationprogram\" and qvtrawlix-install, which checks it again"},
      &cmdline::SetFlag<O, &O::bInstall>},
     {{"", "--yes", "", "answers the question with yes"}, &cmdline::SetFlag<O, &O::bYes>},
     {{"-h", "--help", "", "this text"}, &cmdline::SetFlag<O, &O::bHelp>},
@@ -63,24 +63,16 @@ int Refuse(int errFd, const std::string& strMessage, int nCode) {
 }
 
 // The settings as the window reads them; false with the reason.
-bool LoadSettings(bool bInstall, QvUpdateSettings& settings, std::string& error) {
+bool LoadSettings(QvUpdateSettings& settings, std::string& error) {
     CQvJSONFileMng env;
     if (!env.Load(QvString(u"env.json"))) {
         error = "\"env.json\" below " + CQvDirMng::GetInstance()->GetModuleFolder().ToUtf8String() +
                 " is not valid JSON";
         return false;
     }
-    if (!LoadUpdateSettings(env, settings, error))
-        return false;
-    QvPublicKey key{};
-    // Without the publisher's key no installer can pass its check; say so before downloading.
-    if (bInstall && !DecodePublicKey(settings.strPublisherKey.ToUtf8String(), key)) {
-        error =
-            "the setting \"publisherkey\" holds no public key (44 characters of standard "
-            "Base64, as qvtrawlix-sign keygen prints it)";
-        return false;
-    }
-    return true;
+    Json::Value installed;
+    const bool bInstalled = ReadInstalledConfig(installed);
+    return LoadUpdateSettings(env, bInstalled ? &installed : nullptr, settings, error);
 }
 
 int ExitCodeOf(QvUpdateOutcome eOutcome, int errFd) {
@@ -92,12 +84,13 @@ int ExitCodeOf(QvUpdateOutcome eOutcome, int errFd) {
         case QvUpdateOutcome::Declined:
         case QvUpdateOutcome::Failed:
             return kUpdateExitNotUpdated;
+        case QvUpdateOutcome::Trouble:
+            return kUpdateExitTrouble;
         case QvUpdateOutcome::None:
             break;
     }
-    return Refuse(errFd,
-                  "the update ended without an answer (QVTRAWLIX_LOG=1 shows the server's replies)",
-                  kUpdateExitNotUpdated);
+    return Refuse(errFd, "the server's reply could not be used (QVTRAWLIX_LOG=1 shows the replies)",
+                  kUpdateExitTrouble);
 }
 
 }  // namespace
@@ -115,8 +108,12 @@ std::string UpdateUsageText() {
            "\n" +
            cmdline::OptionHelpText(UpdateOptionTable(), 14) +
            "\n"
-           "Exit status: 0 up to date or updated, 1 a newer version exists (--check), the\n"
-           "update was declined or failed, 2 wrong command line or settings.\n";
+           "Exit status:\n"
+           "  --check    0 up to date, 1 a newer version exists, 2 trouble\n"
+           "  --install  0 updated or up to date, 1 declined, or the installer was refused or\n"
+           "             failed, 2 trouble\n"
+           "Trouble is a wrong command line or settings, a server that cannot be reached, or a\n"
+           "reply that cannot be used.\n";
 }
 
 int RunUpdateCommand(const std::vector<std::string>& args, int inFd, int outFd, int errFd) {
@@ -124,16 +121,16 @@ int RunUpdateCommand(const std::vector<std::string>& args, int inFd, int outFd, 
     std::string error;
     if (!ParseUpdateArguments(args, options, error)) {
         WriteText(errFd, "qvtrawlix-update: " + error + "\n" + UpdateUsageText());
-        return kUpdateExitUsage;
+        return kUpdateExitTrouble;
     }
     if (options.bHelp) {
         if (!WriteText(outFd, UpdateUsageText()))
-            return Refuse(errFd, "standard output could not be written", kUpdateExitNotUpdated);
+            return Refuse(errFd, "standard output could not be written", kUpdateExitTrouble);
         return kUpdateExitOk;
     }
     QvUpdateSettings settings;
-    if (!LoadSettings(options.bInstall, settings, error))
-        return Refuse(errFd, error, kUpdateExitUsage);
+    if (!LoadSettings(settings, error))
+        return Refuse(errFd, error, kUpdateExitTrouble);
 
     const auto eMode = options.bCheck ? QvTerminalUpdateDelegate::Mode::Check
                        : options.bYes ? QvTerminalUpdateDelegate::Mode::InstallYes
@@ -142,12 +139,15 @@ int RunUpdateCommand(const std::vector<std::string>& args, int inFd, int outFd, 
     QvHttpClient& client = *QvHttpClient::GetInstance();
     QvUpdateChain::AddSessions(client, settings);
     QvUpdateChain chain(client, *CQvDirMng::GetInstance(), settings);
+    // What could not be installed is not fetched.
+    if (options.bInstall && !chain.CanInstall(error))
+        return Refuse(errFd, error, kUpdateExitTrouble);
     chain.SetDelegate(&delegate);
     chain.OnCheckLastVersion();
     chain.WaitUntilIdle();
     const int nCode = ExitCodeOf(delegate.GetOutcome(), errFd);
     if (!delegate.OutputWritten())
-        return Refuse(errFd, "standard output could not be written", kUpdateExitNotUpdated);
+        return Refuse(errFd, "standard output could not be written", kUpdateExitTrouble);
     return nCode;
 }
 

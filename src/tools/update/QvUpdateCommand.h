@@ -8,11 +8,12 @@
 
 namespace qv::tools {
 
-// Exit codes: up to date or updated; declined, a newer version exists (--check) or failed;
-// a wrong command line or settings that cannot serve.
+// Exit codes: up to date or updated; a newer version exists (--check), or the update was
+// declined or its installer refused or failed (--install); trouble: a wrong command line or
+// settings that cannot serve, no answer from the server or one that cannot be used.
 inline constexpr int kUpdateExitOk = 0;
 inline constexpr int kUpdateExitNotUpdated = 1;
-inline constexpr int kUpdateExitUsage = 2;
+inline constexpr int kUpdateExitTrouble = 2;
 
 // The options of the command, as its help lists them.
 std::vector<cmdline::QvOptionNames> UpdateOptionNames();

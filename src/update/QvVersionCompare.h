@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace qv::tools {
+namespace qv {
 
 // One or more decimal numbers joined by single dots.
 bool IsVersionText(std::string_view text);
@@ -12,4 +12,4 @@ bool IsVersionText(std::string_view text);
 // count as 0, so "1.2" equals "1.2.0.0". Both must be version texts.
 int CompareVersions(std::string_view a, std::string_view b);
 
-}  // namespace qv::tools
+}  // namespace qv

@@ -1,4 +1,4 @@
-#include "tools/update-server/QvVersionCompare.h"
+#include "update/QvVersionCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,16 @@ TEST(QvVersionCompareTest, PartsCompareAsNumbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
-        const int nOrder = qv::tools::CompareVersions(c.a, c.b);
+        const int nOrder = qv::CompareVersions(c.a, c.b);
         EXPECT_EQ((nOrder > 0) - (nOrder < 0), c.nOrder);
     }
 }
 
 TEST(QvVersionCompareTest, OnlyNumbersJoinedBySingleDotsAreVersions) {
     for (const char* szGood : {"1", "1.0.0.1", "0.10", "007"})
-        EXPECT_TRUE(qv::tools::IsVersionText(szGood)) << szGood;
+        EXPECT_TRUE(qv::IsVersionText(szGood)) << szGood;
     for (const char* szBad : {"", ".", "1.", ".1", "1..2", "1.2a", "v1", " 1", "-1"})
-        EXPECT_FALSE(qv::tools::IsVersionText(szBad)) << szBad;
+        EXPECT_FALSE(qv::IsVersionText(szBad)) << szBad;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "tools/update-server/QvVersionCompare.h"
+#include "update/QvVersionCompare.h"
 
 #include <cstddef>
 
-namespace qv::tools {
+namespace qv {
 namespace {
 
 // The next part of the version as a number, leading zeros and length aside.
@@ -50,4 +50,4 @@ int CompareVersions(std::string_view a, std::string_view b) {
     return 0;
 }
 
-}  // namespace qv::tools
+}  // namespace qv
