@@ -17,13 +17,6 @@ auto DetailOrder() {
 void QvResultRowList::Fill(const QvResultListDocument& document) {
     m_rows = document.BuildRows();
     m_details.clear();
-    m_bHasOutcomes = false;
-}
-
-void QvResultRowList::Clear() {
-    m_rows.clear();
-    m_details.clear();
-    m_bHasOutcomes = false;
 }
 
 std::u16string_view QvResultRowList::GetItemText(int nRow, int nColumn) const {
@@ -48,11 +41,6 @@ const QvResultRow* QvResultRowList::GetRow(int nRow) const {
     if (nRow < 0 || static_cast<std::size_t>(nRow) >= m_rows.size())
         return nullptr;
     return &m_rows[static_cast<std::size_t>(nRow)];
-}
-
-void QvResultRowList::BeginOperation() {
-    m_details.clear();
-    m_bHasOutcomes = true;
 }
 
 void QvResultRowList::SetOutcome(int nRow, QvRowOutcome eOutcome, int nReason) {

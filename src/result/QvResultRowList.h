@@ -16,7 +16,10 @@ public:
     // Replaces every row with those of the document: files first, then folders. No row has
     // an outcome then.
     void Fill(const QvResultListDocument& document);
-    void Clear();
+    void Clear() {
+        m_rows.clear();
+        m_details.clear();
+    }
 
     int GetRowCount() const override { return static_cast<int>(m_rows.size()); }
     std::u16string_view GetItemText(int nRow, int nColumn) const override;
@@ -24,9 +27,7 @@ public:
     const QvResultRow* GetRow(int nRow) const;
 
     // An operation begins: the outcomes of the one before are forgotten as it reaches rows.
-    void BeginOperation();
-    // True once an operation has run on these rows.
-    bool HasOutcomes() const { return m_bHasOutcomes; }
+    void BeginOperation() { m_details.clear(); }
 
     // What became of row nRow; nReason for Failed (an errno value or a QvRowReason).
     void SetOutcome(int nRow, QvRowOutcome eOutcome, int nReason = 0);
@@ -48,5 +49,4 @@ private:
     std::vector<QvResultRow> m_rows;
     // Only the rows that need a text of their own, in row order.
     std::vector<std::pair<int, QvString>> m_details;
-    bool m_bHasOutcomes = false;
 };
