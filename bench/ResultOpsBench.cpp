@@ -1,6 +1,7 @@
-// Delete and rename of 100,000 listed files through the result operations, with a delegate
-// that shows the events on two labels and the Qt event pump installed, against a plain loop
-// of unlink (or renameat2) over the same full paths; each round on a fresh identical tree.
+// Delete and rename of 100,000 listed files through the result operations (each row's outcome
+// recorded as the window shows it), with a delegate that shows the events on two labels and
+// the Qt event pump installed, against a plain loop of unlink (or renameat2) over the same full
+// paths; each round on a fresh identical tree.
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -145,8 +146,10 @@ double OurDelete(const std::vector<std::string>& paths, StatusLines& status) {
     const auto start = Clock::now();
     qv::result::DeleteResults(QvResultRun{rows, &status, nullptr});
     const double ms = Ms(start);
-    if (status.Events() - nBefore != kFiles || fs::exists(paths.front()))
+    if (status.Events() - nBefore != kFiles || fs::exists(paths.front()) ||
+        rows.GetOutcome(kFiles - 1) != QvRowOutcome::Deleted) {
         std::fprintf(stderr, "the delete did not delete every file\n");
+    }
     return ms;
 }
 
@@ -176,8 +179,10 @@ double OurRename(const std::vector<std::string>& paths, StatusLines& status) {
     const auto start = Clock::now();
     qv::result::RenameResults(QvResultRun{rows, &status, nullptr}, rules);
     const double ms = Ms(start);
-    if (status.Events() - nBefore != kFiles || !fs::exists(Renamed(paths.front())))
+    if (status.Events() - nBefore != kFiles || !fs::exists(Renamed(paths.front())) ||
+        rows.GetOutcome(kFiles - 1) != QvRowOutcome::Renamed) {
         std::fprintf(stderr, "the rename did not rename every file\n");
+    }
     return ms;
 }
 

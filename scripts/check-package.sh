@@ -39,7 +39,7 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$user_deb" "$unpacked"
 dpkg-deb -x "$publisher_deb" "$unpacked"
 programs=("$unpacked"/usr/lib/qvtrawlix/qvtrawlix*)
-[ ${#programs[@]} -eq 5 ] || fail "expected five programs, found ${#programs[@]}"
+[ ${#programs[@]} -eq 6 ] || fail "expected six programs, found ${#programs[@]}"
 # Every program: PIE, stack protector, read-only relocations bound at start. Fortified calls
 # are looked for where the code has some the compiler can check (not in every program).
 hardening-check --quiet --nofortify --nocfprotection "${programs[@]}" ||

@@ -51,6 +51,8 @@ public:
     void onNotifyEvent(const char16_t* szEventName, const char16_t* szParam1,
                        const char16_t* szParam2) override;
     void onEnableMainWindow(bool bEnable) override;
+    void onNotifyResult(const char16_t* szText) override;
+    void onNotifyRowProgress(const char16_t* szText) override;
 
     // The update chain's questions and messages wait for the user on the dialog's thread; the
     // progress bar and the close are posted. Nothing reaches the dialog once it closes.

@@ -77,6 +77,8 @@ void CTrawlixDlgDlg::UpdateResultWindow() {
     CQvWinUtilFunc::GetInstance()->PumpMessages();
     m_pResultWnd->UpdateSubWnd(
         QvResultListDocument::WriteUpdateForm(arrFileResult, arrDirResult).c_str());
+    SetStatus(kLineNotify1, QvString(u"The result list has been updated."), false,
+              qv::kStatusProgress);
     m_pControls->setEnabled(true);
     m_pResultWnd->SetBusy(false);
 }
@@ -98,6 +100,20 @@ void CTrawlixDlgDlg::onNotifyEvent(const char16_t* szEventName, const char16_t* 
         ShowNotifyTextsOnFrame();
     }
     CQvWinUtilFunc::GetInstance()->PumpFrame();
+}
+
+// The counts or the file of the operation just ended; the completion event right after it
+// shows it.
+void CTrawlixDlgDlg::onNotifyResult(const char16_t* szText) {
+    m_strNotify2.assign(szText != nullptr ? szText : u"");
+    m_bNotify2Due = true;
+}
+
+// How far a large file is; the core pumps.
+void CTrawlixDlgDlg::onNotifyRowProgress(const char16_t* szText) {
+    m_strNotify1.assign(szText != nullptr ? szText : u"");
+    m_bNotify1Due = true;
+    ShowNotifyTextsOnFrame();
 }
 
 void CTrawlixDlgDlg::ShowNotifyTextsOnFrame() {

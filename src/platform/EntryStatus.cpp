@@ -1,6 +1,8 @@
 #include "platform/EntryStatus.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv::platform {
 
@@ -14,12 +16,24 @@ bool IsRegularEntry(const char* path) {
     return path != nullptr && path[0] != '\0' && ::lstat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool MayReplace(const char* target, const FileIdentity& source) {
+bool GetEntryIdentity(const char* path, FileIdentity& identity) {
     struct stat st {};
-    if (::lstat(target, &st) != 0)
-        return true;
-    const FileIdentity existing{st.st_dev, st.st_ino};
-    return existing != source && !S_ISDIR(st.st_mode);
+    if (path == nullptr || ::lstat(path, &st) != 0)
+        return false;
+    identity = FileIdentity{st.st_dev, st.st_ino};
+    return true;
+}
+
+bool GetEntryIdentityAt(const FolderHandle& folder, const char* name, FileIdentity& identity) {
+    struct stat st {};
+    if (::fstatat(folder.Descriptor(), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    identity = FileIdentity{st.st_dev, st.st_ino};
+    return true;
+}
+
+bool MayWriteEntry(int folder, const char* name, const struct stat& st) {
+    return (st.st_mode & S_IWUSR) != 0 && ::faccessat(folder, name, W_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace qv::platform

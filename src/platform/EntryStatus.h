@@ -1,7 +1,10 @@
 // What a path names itself, without following a link at its end.
 #pragma once
 
+#include <sys/stat.h>
+
 #include "platform/FileStatus.h"
+#include "platform/FolderHandle.h"
 
 namespace qv::platform {
 
@@ -11,9 +14,15 @@ bool EntryExists(const char* path);
 // True when the path names a regular file itself, not a link to one.
 bool IsRegularEntry(const char* path);
 
-// Whether the entry with the identity source may replace target: target is missing, or is
-// neither that entry itself (another hard link of it included) nor a folder. Renaming onto
-// the entry itself succeeds and does nothing, which would count as done.
-bool MayReplace(const char* target, const FileIdentity& source);
+// The identity of the entry path names itself, a link not followed; false with errno.
+bool GetEntryIdentity(const char* path, FileIdentity& identity);
+
+// The identity of the entry name inside folder itself, a link not followed; false with errno.
+bool GetEntryIdentityAt(const FolderHandle& folder, const char* name, FileIdentity& identity);
+
+// Whether the process may write the file name inside folder (AT_FDCWD with a path serves
+// too) whose status is st: a file without its owner's write bit is read-only for everyone,
+// root included, who could write it anyway.
+bool MayWriteEntry(int folder, const char* name, const struct stat& st);
 
 }  // namespace qv::platform

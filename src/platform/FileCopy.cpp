@@ -6,7 +6,9 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,30 +42,51 @@ private:
     int m_fd;
 };
 
-bool CopyContent(int in, int out, off_t size) {
-    off_t left = size;
-    while (left > 0) {
-        const ssize_t n =
-            ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(left), 0);
+// Bytes copied between two questions to the control: small enough that a copy hears a stop
+// within a frame or two on a fast disk, large enough that the calls cost nothing.
+constexpr std::size_t kChunkBytes = 4u << 20;
+
+FileIdentity IdentityOf(const struct stat& st) {
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+// 0, an errno value, or kCopyStopped.
+int CopyContent(int in, int out, off_t size, CopyControl& control) {
+    const auto total = static_cast<std::uint64_t>(size);
+    std::uint64_t done = 0;
+    while (done < total) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(total - done, kChunkBytes));
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, want, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
-        left -= n;
+        done += static_cast<std::uint64_t>(n);
+        if (done < total && !control.GoOn(done, total))
+            return kCopyStopped;
     }
     // Files that grew, pseudo files that report size 0, and file systems without
     // copy_file_range end with a plain read and write loop.
     std::vector<char> buffer(1 << 16);
+    std::uint64_t sinceAsked = 0;
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return false;
+            return errno;
         if (n == 0)
-            return true;
+            return 0;
         if (!WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
-            return false;
+            return errno != 0 ? errno : EIO;
+        done += static_cast<std::uint64_t>(n);
+        sinceAsked += static_cast<std::uint64_t>(n);
+        if (sinceAsked >= kChunkBytes) {
+            sinceAsked = 0;
+            if (!control.GoOn(done, std::max(done, total)))
+                return kCopyStopped;
+        }
     }
 }
 
@@ -99,52 +122,51 @@ bool MakeBeside(const char* name, std::string& temp, Make&& make) {
     return false;
 }
 
-// Moves the whole temporary entry over name, or removes it.
-bool PlaceOver(int folder, const std::string& temp, const char* name) {
-    if (::renameat(folder, temp.c_str(), folder, name) == 0)
-        return true;
-    const int error = errno;
-    ::unlinkat(folder, temp.c_str(), 0);
-    errno = error;
-    return false;
+// Moves the whole temporary entry over name, or removes it; 0 or an errno value. The entry
+// placed is reported with the identity it had as the temporary.
+int PlaceOver(int folder, const std::string& temp, const char* name, const FileIdentity& source,
+              CopyControl& control) {
+    struct stat made {};
+    const bool bKnown = ::fstatat(folder, temp.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0;
+    if (::renameat(folder, temp.c_str(), folder, name) != 0) {
+        const int error = errno;
+        ::unlinkat(folder, temp.c_str(), 0);
+        return error;
+    }
+    if (bKnown)
+        control.OnPlaced(source, IdentityOf(made));
+    return 0;
 }
 
-bool CopyOpenFile(int in, int folder, const char* name) {
+int Removed(int folder, const std::string& temp, int nResult) {
+    ::unlinkat(folder, temp.c_str(), 0);
+    return nResult;
+}
+
+int CopyOpenFile(int in, int folder, const char* name, CopyControl& control) {
     struct stat from {};
     if (::fstat(in, &from) != 0)
-        return false;
-    if (!S_ISREG(from.st_mode)) {
-        errno = S_ISDIR(from.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
-    struct stat to {};
-    if (::fstatat(folder, name, &to, 0) == 0) {
-        if (to.st_dev == from.st_dev && to.st_ino == from.st_ino) {
-            errno = EEXIST;
-            return false;
-        }
-        if (S_ISDIR(to.st_mode)) {
-            errno = EISDIR;
-            return false;
-        }
-    }
+        return errno;
+    if (!S_ISREG(from.st_mode))
+        return S_ISDIR(from.st_mode) ? EISDIR : EINVAL;
+    if (const int nCheck = CheckTarget(folder, name, IdentityOf(from), control); nCheck != 0)
+        return nCheck;
     std::string temp;
     Descriptor out;
     if (!MakeBeside(name, temp, [&](const char* t) {
             out.Reset(::openat(folder, t, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
             return out.Get() >= 0;
         })) {
-        return false;
+        return errno != 0 ? errno : EIO;
     }
-    const bool copied =
-        CopyContent(in, out.Get(), from.st_size) && ::fchmod(out.Get(), from.st_mode & 0777) == 0;
-    if (!out.Close() || !copied) {
-        const int error = errno;
-        ::unlinkat(folder, temp.c_str(), 0);
-        errno = error;
-        return false;
-    }
-    return PlaceOver(folder, temp, name);
+    int nResult = CopyContent(in, out.Get(), from.st_size, control);
+    if (nResult == 0)
+        nResult = KeepModeAndTimes(control, out.Get(), from);
+    if (!out.Close() && nResult == 0)
+        nResult = errno != 0 ? errno : EIO;
+    if (nResult != 0)
+        return Removed(folder, temp, nResult);
+    return PlaceOver(folder, temp, name, IdentityOf(from), control);
 }
 
 bool ReadLinkAt(int folder, const char* name, std::string& text) {
@@ -161,60 +183,85 @@ bool ReadLinkAt(int folder, const char* name, std::string& text) {
     }
 }
 
+// Makes a new entry beside toName with make and puts it in toName's place, for a source of
+// status from that may replace what is there.
+template <typename Make>
+int MakeInPlace(int folder, const char* toName, const struct stat& from, CopyControl& control,
+                Make&& make) {
+    if (const int nCheck = CheckTarget(folder, toName, IdentityOf(from), control); nCheck != 0)
+        return nCheck;
+    std::string temp;
+    if (!MakeBeside(toName, temp, make))
+        return errno != 0 ? errno : EIO;
+    return PlaceOver(folder, temp, toName, IdentityOf(from), control);
+}
+
 }  // namespace
 
 bool CopyFileReplacing(const char* source, const char* target) {
+    const int nResult = CopyFileTo(source, target, nullptr);
+    errno = CopyResultErrno(nResult);
+    return nResult == 0;
+}
+
+int CopyFileTo(const char* source, const char* target, CopyControl* pControl) {
     if (source == nullptr || target == nullptr)
-        return false;
+        return EINVAL;
     Descriptor in(::open(source, kReadFlags));
     if (in.Get() < 0)
-        return false;
+        return errno;
     const std::string path(target);
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     FolderHandle into;
-    if (name.empty() || !into.Open(folder.c_str(), LinkRule::Follow))
-        return false;
-    return CopyOpenFile(in.Get(), into.Descriptor(), name.c_str());
+    if (name.empty())
+        return EISDIR;
+    if (!into.Open(folder.c_str(), LinkRule::Follow))
+        return errno;
+    CopyControl plain;
+    return CopyOpenFile(in.Get(), into.Descriptor(), name.c_str(),
+                        pControl != nullptr ? *pControl : plain);
 }
 
-bool CopyFileAt(const FolderHandle& fromFolder, const char* fromName, const FolderHandle& toFolder,
-                const char* toName) {
+int CopyFileAt(const FolderHandle& fromFolder, const char* fromName, const FolderHandle& toFolder,
+               const char* toName, CopyControl* pControl) {
     Descriptor in(::openat(fromFolder.Descriptor(), fromName, kReadFlags | O_NOFOLLOW));
     if (in.Get() < 0)
-        return false;
-    return CopyOpenFile(in.Get(), toFolder.Descriptor(), toName);
+        return errno;
+    CopyControl plain;
+    return CopyOpenFile(in.Get(), toFolder.Descriptor(), toName,
+                        pControl != nullptr ? *pControl : plain);
 }
 
-bool CopyLinkAt(const FolderHandle& fromFolder, const char* fromName, const FolderHandle& toFolder,
-                const char* toName) {
+int CopyLinkAt(const FolderHandle& fromFolder, const char* fromName, const FolderHandle& toFolder,
+               const char* toName, CopyControl* pControl) {
+    struct stat from {};
     std::string text;
-    if (!ReadLinkAt(fromFolder.Descriptor(), fromName, text))
-        return false;
+    if (::fstatat(fromFolder.Descriptor(), fromName, &from, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !ReadLinkAt(fromFolder.Descriptor(), fromName, text)) {
+        return errno;
+    }
     const int folder = toFolder.Descriptor();
-    std::string temp;
-    return MakeBeside(toName, temp,
-                      [&](const char* t) { return ::symlinkat(text.c_str(), folder, t) == 0; }) &&
-           PlaceOver(folder, temp, toName);
+    CopyControl plain;
+    return MakeInPlace(folder, toName, from, pControl != nullptr ? *pControl : plain,
+                       [&](const char* t) { return ::symlinkat(text.c_str(), folder, t) == 0; });
 }
 
-bool CopySpecialAt(const FolderHandle& fromFolder, const char* fromName,
-                   const FolderHandle& toFolder, const char* toName) {
+int CopySpecialAt(const FolderHandle& fromFolder, const char* fromName,
+                  const FolderHandle& toFolder, const char* toName, CopyControl* pControl) {
     struct stat st {};
     if (::fstatat(fromFolder.Descriptor(), fromName, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
+        return errno;
     if (!S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && !S_ISCHR(st.st_mode) &&
         !S_ISBLK(st.st_mode)) {
-        errno = EINVAL;
-        return false;
+        return EINVAL;
     }
     const int folder = toFolder.Descriptor();
     const mode_t mode = st.st_mode & (S_IFMT | 07777);
-    std::string temp;
-    return MakeBeside(toName, temp,
-                      [&](const char* t) { return ::mknodat(folder, t, mode, st.st_rdev) == 0; }) &&
-           PlaceOver(folder, temp, toName);
+    CopyControl plain;
+    return MakeInPlace(folder, toName, st, pControl != nullptr ? *pControl : plain,
+                       [&](const char* t) { return ::mknodat(folder, t, mode, st.st_rdev) == 0; });
 }
 
 }  // namespace qv::platform

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/EntryStatus.h"
 #include "platform/FileCopy.h"
 #include "platform/SafeWrite.h"
 
@@ -54,13 +55,6 @@ bool ResolveFinalTarget(const char* path, std::string& out) {
     return false;
 }
 
-// A file without its owner's write bit is read-only for everyone, root included, who could
-// write it anyway; otherwise the process must be allowed to write it.
-bool MayWrite(const std::string& target, const struct stat& st) {
-    return (st.st_mode & S_IWUSR) != 0 &&
-           ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
 // A second name for the old file keeps it in place until the final rename; where no hard
 // link can be made, a copy serves.
 bool KeepOldCopy(const std::string& target, const char* backupPath) {
@@ -89,7 +83,7 @@ bool WriteFileReplacing(const char* path, std::string_view bytes, const char* ba
     const bool bExists = ::lstat(target.c_str(), &old) == 0;
     if (!bExists && errno != ENOENT)
         return false;
-    if (bExists && (!S_ISREG(old.st_mode) || !MayWrite(target, old)))
+    if (bExists && (!S_ISREG(old.st_mode) || !MayWriteEntry(AT_FDCWD, target.c_str(), old)))
         return false;
     std::string temp = TempPatternBeside(target, kTempTag);
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);

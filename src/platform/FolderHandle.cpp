@@ -78,9 +78,17 @@ void FolderHandle::Close() {
     m_fd = -1;
 }
 
+bool FolderHandle::GetStatus(struct stat& st) const {
+    if (m_fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    return ::fstat(m_fd, &st) == 0;
+}
+
 bool FolderHandle::GetIdentity(FileIdentity& identity) const {
     struct stat st {};
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+    if (!GetStatus(st))
         return false;
     identity.device = st.st_dev;
     identity.inode = st.st_ino;

@@ -1,6 +1,8 @@
 // An open folder: the descriptor that names inside it are opened, made and removed against.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 
 #include "platform/FileStatus.h"
@@ -30,6 +32,8 @@ public:
 
     bool IsOpen() const { return m_fd >= 0; }
     bool GetIdentity(FileIdentity& identity) const;
+    // The folder's own status (mode, times); false with errno.
+    bool GetStatus(struct stat& st) const;
 
     // For the other facades of this folder only.
     int Descriptor() const { return m_fd; }

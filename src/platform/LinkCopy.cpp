@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/EntryStatus.h"
 #include "platform/TempName.h"
 
 namespace qv::platform {
@@ -42,23 +41,31 @@ bool MakeLinkBeside(const std::string& linkText, const std::string& target, std:
 
 }  // namespace
 
-bool CopyLinkReplacing(const char* source, const char* target) {
+int CopyLinkTo(const char* source, const char* target, CopyControl* pControl) {
     if (source == nullptr || target == nullptr)
-        return false;
+        return EINVAL;
+    CopyControl plain;
+    CopyControl& control = pControl != nullptr ? *pControl : plain;
     struct stat from {};
-    if (::lstat(source, &from) != 0 || !S_ISLNK(from.st_mode))
-        return false;
-    if (!MayReplace(target, FileIdentity{from.st_dev, from.st_ino}))
-        return false;
+    if (const int nCheck = CheckTargetOf(source, target, control, from); nCheck != 0)
+        return nCheck;
+    if (!S_ISLNK(from.st_mode))
+        return EINVAL;
+    const FileIdentity identity{from.st_dev, from.st_ino};
     std::string linkText;
     std::string temp;
     if (!ReadLinkText(source, linkText) || !MakeLinkBeside(linkText, target, temp))
-        return false;
+        return errno != 0 ? errno : EIO;
+    struct stat made {};
+    const bool bKnown = ::lstat(temp.c_str(), &made) == 0;
     if (::rename(temp.c_str(), target) != 0) {
+        const int error = errno;
         ::unlink(temp.c_str());
-        return false;
+        return error;
     }
-    return true;
+    if (bKnown)
+        control.OnPlaced(identity, FileIdentity{made.st_dev, made.st_ino});
+    return 0;
 }
 
 }  // namespace qv::platform

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/QvString.h"
+
 class IQvDispatch;
 
 enum class QvVarType { Empty, Bool, Int16, String, Missing, Dispatch };
@@ -88,4 +90,7 @@ public:
                                            std::shared_ptr<IQvDispatch>& pObject) = 0;
     // A new instance; null when the application could not be started.
     virtual std::shared_ptr<IQvDispatch> CreateObject(const char* szProgId) = 0;
+    // The file the last workbook shown was written to, for an application that writes files
+    // when it shows them; empty otherwise.
+    virtual QvString GetWrittenFile() const { return QvString(u""); }
 };

@@ -1,10 +1,12 @@
 // The texts the result window sends its owner, and the running counts behind the progress ones.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "result/IQvResultSubWndDelegate.h"
+#include "foundation/QvString.h"
+#include "result/QvResultRun.h"
 
 namespace qv::result {
 
@@ -24,6 +26,12 @@ inline constexpr const char16_t* kRenameComplete = u"Result Rename Complete!";
 inline constexpr const char16_t* kExcelComplete = u"Result List Excel Send Complete!";
 inline constexpr const char16_t* kTextComplete = u"Result List TXT Make Complete!";
 
+// The completion texts of an operation that Escape stopped before every row was done.
+inline constexpr const char16_t* kCopyStopped = u"Result Copy to Dest Stopped!";
+inline constexpr const char16_t* kMoveStopped = u"Result Move to Dest Stopped!";
+inline constexpr const char16_t* kDeleteStopped = u"Result Delete Stopped!";
+inline constexpr const char16_t* kRenameStopped = u"Result Rename Stopped!";
+
 // Sends szText as a completion event ("MSG", szText, null); nothing without a delegate.
 void SendCompletion(IQvResultSubWndDelegate* pDelegate, const char16_t* szText);
 
@@ -40,27 +48,40 @@ private:
     std::u16string m_text;
 };
 
-// Counts the rows of one operation and reports each one as it is done. Painting is left to
-// the event pump, which runs at most once per display frame.
+// "512 B", "1.5 KiB", "3.0 GiB": a size as a person reads it.
+QvString FormatBytes(std::uint64_t nBytes);
+
+// Counts the rows of one operation, records what became of each in the rows and reports each
+// one as it is done; a failure also gets a log line. Painting is left to the event pump,
+// which runs at most once per display frame.
 class QvResultProgress {
 public:
-    QvResultProgress(IQvResultSubWndDelegate* pDelegate, const char16_t* szProgressFormat,
-                     int nRowCount)
-        : m_pDelegate(pDelegate), m_progress(szProgressFormat), m_nRowCount(nRowCount) {}
+    // szOperation names the operation in the log lines ("Copy").
+    QvResultProgress(const QvResultRun& run, const char16_t* szOperation,
+                     const char16_t* szProgressFormat);
     QvResultProgress(const QvResultProgress&) = delete;
     QvResultProgress& operator=(const QvResultProgress&) = delete;
     // The last counts always show.
     ~QvResultProgress();
 
-    // Counts row nRow and sends its progress event.
-    void Report(int nRow, bool bSucceeded);
-    // Counts row nRow as failed without an event.
-    void CountFailed() { ++m_nFailed; }
+    // Row nRow is done: counted, recorded and its progress event sent.
+    void Succeeded(int nRow, QvRowOutcome eOutcome);
+    // Row nRow failed for nReason (strDetail, when not empty, says it whole): counted,
+    // recorded, logged, and its progress event sent when bEvent.
+    void Failed(int nRow, int nReason, bool bEvent = true, QvString strDetail = QvString());
+    // The operation ends before row nNextRow: the rows from there on are not done, and the
+    // final counts go to the owner.
+    QvResultRunEnd Finish(int nNextRow, bool bStopped);
 
-    int Failed() const { return m_nFailed; }
+    // "Copy [i/n]" of row nRow, for texts about the row in hand.
+    QvString RowLabel(int nRow) const;
 
 private:
-    IQvResultSubWndDelegate* m_pDelegate;
+    void Report(int nRow);
+
+    const QvResultRun& m_run;
+    const char16_t* m_szOperation;
+    std::u16string_view m_label;  // the progress format up to " Process"
     QvTwoNumberText m_progress;
     QvTwoNumberText m_counts{kCountsText};
     int m_nRowCount;

@@ -4,6 +4,7 @@
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,16 +12,25 @@
 #include "foundation/QvString.h"
 #include "foundation/QvStringArray.h"
 
-// One row of the result list: the full path as received, split at its last separator.
+// One row of the result list: the full path as received (or where an operation put the
+// entry), split at its last separator, and what the last operation made of it. Sixteen bytes,
+// so that a million rows cost no more than their paths and a pointer each.
 struct QvResultRow {
     QvString strFullPath;
-    int nSep = 0;  // index of the last separator, 1 or later
+    int nSep = 0;              // index of the last separator, 1 or later
+    std::int16_t nReason = 0;  // why the row failed: an errno value or a QvRowReason
     bool bFolder = false;
+    std::uint8_t nState = 0;  // a QvRowOutcome, and kDeletedBit
+
+    static constexpr std::uint8_t kDeletedBit = 0x80;
 
     std::u16string_view Name() const { return strFullPath.View().substr(nSep + 1); }
     std::u16string_view Folder() const { return strFullPath.View().substr(0, nSep); }
     const char16_t* Kind() const { return bFolder ? u"Folder" : u"File"; }
+    // A row deleted by an earlier operation stays listed, marked.
+    bool IsDeleted() const { return (nState & kDeletedBit) != 0; }
 };
+static_assert(sizeof(QvResultRow) <= sizeof(QvString) + 8, "a row's state costs no room");
 
 class QvResultListDocument {
 public:

@@ -1,31 +1,38 @@
 #include "result/QvResultTextExport.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <string>
 
 #include "foundation/CQvDirMng.h"
-#include "foundation/CQvFile.h"
 #include "foundation/CQvLogMng.h"
-#include "foundation/CQvWinUtilFunc.h"
 #include "foundation/QvPath.h"
-#include "platform/FolderOps.h"
+#include "platform/FileCreate.h"
+#include "platform/LocalClock.h"
+#include "platform/PathSep.h"
+#include "result/QvDatedFileName.h"
 #include "result/QvResultRegisteredProgram.h"
 
 namespace qv::result {
 namespace {
 
-// False, with nothing left behind, when the file cannot be made or written whole.
-bool WriteWhole(const QvString& strPath, const std::string& bytes) {
-    CQvFile file;
-    if (!file.Open(4, 0, strPath))
-        return false;
-    const bool bWritten =
-        std::fwrite(bytes.data(), 1, bytes.size(), file.GetFile()) == bytes.size();
-    if (!file.Close() || !bWritten) {
-        platform::RemoveFile(ToNativePath(strPath).c_str());
-        return false;
+// Creates the text under the first dated name free in strFolder; false when it cannot.
+bool WriteNew(const QvString& strFolder, const std::string& bytes, QvString& strPath) {
+    const platform::LocalTime time = platform::GetLocalTime();
+    for (int nAttempt = 1; nAttempt <= kMaxNameAttempts; ++nAttempt) {
+        QvString strTry;
+        strTry.Format(u"%s%c%s", strFolder, kPathSep, MakeDatedFileName(time, nAttempt, u".txt"));
+        if (nAttempt == 1)
+            strPath = strTry;
+        const int rc =
+            platform::CreateNewFile(ToNativePath(strTry).c_str(), bytes, platform::kModeByUmask);
+        if (rc == 0) {
+            strPath = strTry;
+            return true;
+        }
+        if (rc != EEXIST)
+            return false;
     }
-    return true;
+    return false;
 }
 
 }  // namespace
@@ -50,19 +57,13 @@ QvString BuildResultText(const IQvResultRowSource& rows) {
     return strText;
 }
 
-QvString MakeResultFileName(const platform::LocalTime& time) {
-    QvString strName;
-    strName.Format(u"%04u-%02u-%02u_%02u-%02u-%02u_Result.txt", time.year, time.month, time.day,
-                   time.hour, time.minute, time.second);
-    return strName;
-}
-
 QvTextExportResult SaveResultsToText(const IQvResultRowSource& rows) {
     const std::string bytes = BuildResultText(rows).ToUtf8String();
     QvTextExportResult result;
-    result.strPath = CQvDirMng::GetInstance()->GetModuleSubPath(
-        QvString(u"user"), MakeResultFileName(platform::GetLocalTime()), true);
-    if (!WriteWhole(result.strPath, bytes)) {
+    CQvDirMng* pDirs = CQvDirMng::GetInstance();
+    const QvString strFolder = pDirs->GetModulePath(QvString(u"user"));
+    pDirs->MakeDirs(strFolder);
+    if (!WriteNew(strFolder, bytes, result.strPath)) {
         result.eOutcome = QvTextExportOutcome::NotWritten;
         return result;
     }

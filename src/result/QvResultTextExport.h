@@ -2,7 +2,6 @@
 #pragma once
 
 #include "foundation/QvString.h"
-#include "platform/LocalClock.h"
 #include "result/IQvResultRowSource.h"
 
 namespace qv::result {
@@ -10,9 +9,6 @@ namespace qv::result {
 // "Result List\n", then "[i] path\n" per row, i zero-padded to the digits of the row count;
 // each row's line is logged.
 QvString BuildResultText(const IQvResultRowSource& rows);
-
-// "%04u-%02u-%02u_%02u-%02u-%02u_Result.txt" of the time given.
-QvString MakeResultFileName(const platform::LocalTime& time);
 
 enum class QvTextExportOutcome {
     Opened,      // written and handed to the registered program
@@ -23,11 +19,13 @@ enum class QvTextExportOutcome {
 
 struct QvTextExportResult {
     QvTextExportOutcome eOutcome = QvTextExportOutcome::NotWritten;
-    QvString strPath;
+    QvString strPath;  // the file written, or the first name tried
 };
 
-// Writes the text to "user" below the program's folder (made when missing) and starts the
-// registered program with the file as its one argument.
+// Writes the text as a new file in "user" below the program's folder (made when missing),
+// named "%04u-%02u-%02u_%02u-%02u-%02u_Result.txt" of the local time ("..._Result-2.txt" and
+// on when that is taken: no file and no link there is ever written through or replaced),
+// and starts the registered program with the file as its one argument.
 QvTextExportResult SaveResultsToText(const IQvResultRowSource& rows);
 
 }  // namespace qv::result

@@ -10,7 +10,8 @@ std::shared_ptr<IQvDispatch> Get(IQvDispatch* pObject, std::int32_t nDispId, QvI
     if (pObject == nullptr)
         return nullptr;
     QvVariant result;
-    pObject->Invoke(nDispId, eKind, args, result);
+    if (!pObject->Invoke(nDispId, eKind, args, result))
+        return nullptr;
     return result.GetType() == QvVarType::Dispatch ? result.GetDispatch() : nullptr;
 }
 
@@ -25,10 +26,27 @@ QvVariant CellArgument(int nRow) {
     return QvVariant::String(std::u16string(MakeCellName(nRow).View()));
 }
 
-void PutCell(IQvDispatch* pSheet, int nRow, std::u16string_view text) {
+bool PutCell(IQvDispatch* pSheet, int nRow, std::u16string_view text) {
     const std::shared_ptr<IQvDispatch> pRange = Get(pSheet, kDispRange, QvInvokeKind::PropertyGet,
                                                     {CellArgument(nRow), CellArgument(nRow)});
-    Put(pRange.get(), kDispValue, QvVariant::String(std::u16string(text)));
+    return Put(pRange.get(), kDispValue, QvVariant::String(std::u16string(text)));
+}
+
+std::u16string_view PathOf(const IQvResultRowSource& rows, int nRow) {
+    return rows.GetItemText(nRow, IQvResultRowSource::kFullPathColumn);
+}
+
+int FirstTooLong(const IQvResultRowSource& rows) {
+    const int nCount = rows.GetRowCount();
+    for (int i = 0; i < nCount; ++i) {
+        if (PathOf(rows, i).size() > static_cast<std::size_t>(kCellCharacters))
+            return i;
+    }
+    return -1;
+}
+
+QvSpreadsheetSendResult Failed(int nRow) {
+    return QvSpreadsheetSendResult{QvSpreadsheetSend::CallFailed, nRow};
 }
 
 }  // namespace
@@ -60,19 +78,35 @@ std::shared_ptr<IQvDispatch> StartSpreadsheet(IQvAutomationHost& host, QvSpreads
     return pApplication;
 }
 
-bool SendResultsToSpreadsheet(IQvDispatch& application, const IQvResultRowSource& rows) {
-    Put(&application, kDispVisible, QvVariant::Bool(false));
+QvSpreadsheetSendResult SendResultsToSpreadsheet(IQvDispatch& application,
+                                                 const IQvResultRowSource& rows, int nSheetRows) {
+    if (const int nTooLong = FirstTooLong(rows); nTooLong >= 0)
+        return QvSpreadsheetSendResult{QvSpreadsheetSend::PathTooLong, nTooLong};
+    if (!Put(&application, kDispVisible, QvVariant::Bool(false)))
+        return Failed(-1);
     const auto pWorkbooks = Get(&application, kDispWorkbooks, QvInvokeKind::PropertyGet);
     const auto pWorkbook =
         Get(pWorkbooks.get(), kDispAdd, QvInvokeKind::Method, {QvVariant::Missing()});
     const auto pSheets = Get(pWorkbook.get(), kDispSheets, QvInvokeKind::PropertyGet);
-    const auto pSheet =
+    std::shared_ptr<IQvDispatch> pSheet =
         Get(pSheets.get(), kDispItem, QvInvokeKind::PropertyGet, {QvVariant::Int16(1)});
-    PutCell(pSheet.get(), 1, u"Result List");
+    if (!PutCell(pSheet.get(), 1, u"Result List"))
+        return Failed(-1);
+    // The first sheet starts below the heading; each further one at its first row.
+    int nCell = 2;
     const int nCount = rows.GetRowCount();
-    for (int i = 0; i < nCount; ++i)
-        PutCell(pSheet.get(), i + 2, rows.GetItemText(i, IQvResultRowSource::kFullPathColumn));
-    return Put(&application, kDispVisible, QvVariant::Bool(true));
+    for (int i = 0; i < nCount; ++i, ++nCell) {
+        if (nCell > nSheetRows) {
+            pSheet = Get(pSheets.get(), kDispAdd, QvInvokeKind::Method,
+                         {QvVariant::Missing(), QvVariant::Dispatch(pSheet)});
+            nCell = 1;
+        }
+        if (!PutCell(pSheet.get(), nCell, PathOf(rows, i)))
+            return Failed(i);
+    }
+    if (!Put(&application, kDispVisible, QvVariant::Bool(true)))
+        return QvSpreadsheetSendResult{QvSpreadsheetSend::NotShown, -1};
+    return QvSpreadsheetSendResult{QvSpreadsheetSend::Sent, -1};
 }
 
 }  // namespace qv::result

@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint64_t kMaxRangeCells = 1u << 20;
 
 struct Book {
-    std::vector<QvXlsxCell> cells;
+    std::vector<QvXlsxSheet> sheets;
     bool bWritten = false;
 };
 
@@ -26,15 +26,23 @@ struct Books {
     std::vector<std::shared_ptr<Book>> items;
 };
 
+// A cell of one sheet of a workbook.
+struct SheetOf {
+    std::shared_ptr<Book> pBook;
+    std::size_t nSheet = 0;
+
+    QvXlsxSheet& Cells() const { return pBook->sheets[nSheet]; }
+};
+
 QvVariant Object(std::shared_ptr<IQvDispatch> pObject) {
     return QvVariant::Dispatch(std::move(pObject));
 }
 
 class Range final : public IQvDispatch {
 public:
-    Range(std::shared_ptr<Book> pBook, std::uint32_t nTop, std::uint16_t nLeft,
-          std::uint32_t nBottom, std::uint16_t nRight)
-        : m_pBook(std::move(pBook)),
+    Range(SheetOf sheet, std::uint32_t nTop, std::uint16_t nLeft, std::uint32_t nBottom,
+          std::uint16_t nRight)
+        : m_sheet(std::move(sheet)),
           m_nTop(nTop),
           m_nLeft(nLeft),
           m_nBottom(nBottom),
@@ -51,16 +59,21 @@ public:
             std::uint64_t{m_nBottom - m_nTop + 1u} * (m_nRight - m_nLeft + 1u);
         if (nCells > kMaxRangeCells)
             return false;
+        // As a cell of the spreadsheet holds it.
+        if (args[0].GetString().size() > static_cast<std::size_t>(kCellCharacters) ||
+            m_nBottom >= static_cast<std::uint32_t>(kSheetRows)) {
+            return false;
+        }
         const std::string text = ToCellText(args[0].GetString());
         for (std::uint32_t row = m_nTop; row <= m_nBottom; ++row) {
             for (std::uint32_t column = m_nLeft; column <= m_nRight; ++column)
-                m_pBook->cells.push_back({row, static_cast<std::uint16_t>(column), text});
+                m_sheet.Cells().push_back({row, static_cast<std::uint16_t>(column), text});
         }
         return true;
     }
 
 private:
-    std::shared_ptr<Book> m_pBook;
+    SheetOf m_sheet;
     std::uint32_t m_nTop;
     std::uint16_t m_nLeft;
     std::uint32_t m_nBottom;
@@ -69,7 +82,7 @@ private:
 
 class Sheet final : public IQvDispatch {
 public:
-    explicit Sheet(std::shared_ptr<Book> pBook) : m_pBook(std::move(pBook)) {}
+    explicit Sheet(SheetOf sheet) : m_sheet(std::move(sheet)) {}
 
     bool Invoke(std::int32_t nDispId, QvInvokeKind eKind, const std::vector<QvVariant>& args,
                 QvVariant& result) override {
@@ -87,31 +100,45 @@ public:
             }
         }
         result = Object(std::make_shared<Range>(
-            m_pBook, std::min(nRows[0], nRows[1]), std::min(nColumns[0], nColumns[1]),
+            m_sheet, std::min(nRows[0], nRows[1]), std::min(nColumns[0], nColumns[1]),
             std::max(nRows[0], nRows[1]), std::max(nColumns[0], nColumns[1])));
         return true;
     }
 
 private:
-    std::shared_ptr<Book> m_pBook;
+    SheetOf m_sheet;
 };
 
 class Sheets final : public IQvDispatch {
 public:
     explicit Sheets(std::shared_ptr<Book> pBook) : m_pBook(std::move(pBook)) {}
 
-    // A new workbook has one sheet.
+    // Item(n) of the sheets there are (a new workbook has one); Add(before, after, ...)
+    // appends one, wherever it is asked for.
     bool Invoke(std::int32_t nDispId, QvInvokeKind eKind, const std::vector<QvVariant>& args,
                 QvVariant& result) override {
-        if (nDispId != kDispItem || eKind != QvInvokeKind::PropertyGet || args.size() != 1 ||
-            args[0].GetType() != QvVarType::Int16 || args[0].GetInt16() != 1) {
-            return false;
+        if (nDispId == kDispItem && eKind == QvInvokeKind::PropertyGet && args.size() == 1 &&
+            args[0].GetType() == QvVarType::Int16 && args[0].GetInt16() >= 1 &&
+            static_cast<std::size_t>(args[0].GetInt16()) <= m_pBook->sheets.size()) {
+            result = SheetObject(static_cast<std::size_t>(args[0].GetInt16() - 1));
+            return true;
         }
-        result = Object(std::make_shared<Sheet>(m_pBook));
-        return true;
+        if (nDispId == kDispAdd && eKind == QvInvokeKind::Method && args.size() <= 4 &&
+            std::all_of(args.begin(), args.end(), [](const QvVariant& arg) {
+                return arg.GetType() == QvVarType::Missing || arg.GetType() == QvVarType::Dispatch;
+            })) {
+            m_pBook->sheets.emplace_back();
+            result = SheetObject(m_pBook->sheets.size() - 1);
+            return true;
+        }
+        return false;
     }
 
 private:
+    QvVariant SheetObject(std::size_t nSheet) const {
+        return Object(std::make_shared<Sheet>(SheetOf{m_pBook, nSheet}));
+    }
+
     std::shared_ptr<Book> m_pBook;
 };
 
@@ -143,6 +170,7 @@ public:
             return false;
         }
         auto pBook = std::make_shared<Book>();
+        pBook->sheets.emplace_back();
         m_pBooks->items.push_back(pBook);
         result = Object(std::make_shared<Workbook>(std::move(pBook)));
         return true;
@@ -154,10 +182,12 @@ private:
 
 class Application final : public IQvDispatch {
 public:
-    Application(QvString strProgram, QvString strFolder, QvXlsxAutomation::Opener opener)
+    Application(QvString strProgram, QvString strFolder, QvXlsxAutomation::Opener opener,
+                std::shared_ptr<QvString> pWritten)
         : m_strProgram(std::move(strProgram)),
           m_strFolder(std::move(strFolder)),
-          m_opener(std::move(opener)) {}
+          m_opener(std::move(opener)),
+          m_pWritten(std::move(pWritten)) {}
 
     bool Invoke(std::int32_t nDispId, QvInvokeKind eKind, const std::vector<QvVariant>& args,
                 QvVariant& result) override {
@@ -181,13 +211,14 @@ private:
                 continue;
             pBook->bWritten = true;
             const QvString strFile =
-                WriteNewWorkbook(m_strFolder, pBook->cells, platform::GetLocalTime());
+                WriteNewWorkbook(m_strFolder, pBook->sheets, platform::GetLocalTime());
             if (strFile.IsEmpty()) {
                 CQvLogMng::GetInstance()->Trace(u"Workbook could not be written in <%s>",
                                                 m_strFolder);
                 bShown = false;
                 continue;
             }
+            *m_pWritten = strFile;
             bShown = m_opener(m_strProgram, strFile) && bShown;
         }
         return bShown;
@@ -196,6 +227,7 @@ private:
     QvString m_strProgram;
     QvString m_strFolder;
     QvXlsxAutomation::Opener m_opener;
+    std::shared_ptr<QvString> m_pWritten;
     std::shared_ptr<Books> m_pBooks = std::make_shared<Books>();
 };
 
@@ -223,7 +255,11 @@ std::shared_ptr<IQvDispatch> QvXlsxAutomation::CreateObject(const char* szProgId
                                    : m_strFolder;
     CQvDirMng::GetInstance()->MakeDirs(strFolder);
     return std::make_shared<Application>(strProgram, strFolder,
-                                         m_opener ? m_opener : Opener(RunWithFile));
+                                         m_opener ? m_opener : Opener(RunWithFile), m_pWritten);
+}
+
+QvString QvXlsxAutomation::GetWrittenFile() const {
+    return *m_pWritten;
 }
 
 }  // namespace qv::result

@@ -28,10 +28,12 @@ public:
     // "Excel.Application" when a program is registered for ".xlsx"; null otherwise, as an
     // application that cannot start.
     std::shared_ptr<IQvDispatch> CreateObject(const char* szProgId) override;
+    QvString GetWrittenFile() const override;
 
 private:
     QvString m_strFolder;  // empty: "temp" below the program's folder
     Opener m_opener;
+    std::shared_ptr<QvString> m_pWritten = std::make_shared<QvString>(u"");
 };
 
 }  // namespace qv::result

@@ -8,23 +8,33 @@
 #include "platform/PathSep.h"
 #include "platform/RenameNoReplace.h"
 #include "platform/TempName.h"
+#include "result/QvDatedFileName.h"
 
 namespace qv::result {
 namespace {
 
-constexpr int kMaxAttempts = 1000;
+bool WriteSheet(lxw_workbook* pBook, const QvXlsxSheet& cells) {
+    lxw_worksheet* pSheet = workbook_add_worksheet(pBook, nullptr);
+    if (pSheet == nullptr)
+        return false;
+    for (const QvXlsxCell& cell : cells) {
+        if (worksheet_write_string(pSheet, cell.nRow, cell.nColumn, cell.strText.c_str(),
+                                   nullptr) != LXW_NO_ERROR) {
+            return false;
+        }
+    }
+    return true;
+}
 
-bool WriteCells(const std::string& path, const std::vector<QvXlsxCell>& cells) {
+bool WriteSheets(const std::string& path, const std::vector<QvXlsxSheet>& sheets) {
     lxw_workbook* pBook = workbook_new(path.c_str());
     if (pBook == nullptr)
         return false;
-    lxw_worksheet* pSheet = workbook_add_worksheet(pBook, nullptr);
-    if (pSheet != nullptr) {
-        for (const QvXlsxCell& cell : cells) {
-            worksheet_write_string(pSheet, cell.nRow, cell.nColumn, cell.strText.c_str(), nullptr);
-        }
-    }
-    return workbook_close(pBook) == LXW_NO_ERROR && pSheet != nullptr;
+    bool bWritten = true;
+    for (const QvXlsxSheet& sheet : sheets)
+        bWritten = bWritten && WriteSheet(pBook, sheet);
+    // Closed in any case: that frees the workbook, and writes the file only when all is well.
+    return workbook_close(pBook) == LXW_NO_ERROR && bWritten;
 }
 
 }  // namespace
@@ -68,40 +78,27 @@ std::string ToCellText(std::u16string_view text) {
     return Utf16ToUtf8(clean);
 }
 
-QvString MakeWorkbookName(const platform::LocalTime& time, int nAttempt) {
-    QvString strName;
-    strName.Format(u"%04u-%02u-%02u_%02u-%02u-%02u_Result", time.year, time.month, time.day,
-                   time.hour, time.minute, time.second);
-    if (nAttempt >= 2) {
-        QvString strSuffix;
-        strSuffix.Format(u"-%d", nAttempt);
-        strName.Append(strSuffix);
-    }
-    strName.Append(u".xlsx");
-    return strName;
-}
-
-QvString WriteNewWorkbook(const QvString& strFolder, const std::vector<QvXlsxCell>& cells,
+QvString WriteNewWorkbook(const QvString& strFolder, const std::vector<QvXlsxSheet>& sheets,
                           const platform::LocalTime& time) {
     QvString strFirst;
-    strFirst.Format(u"%s%c%s", strFolder, kPathSep, MakeWorkbookName(time, 1));
+    strFirst.Format(u"%s%c%s", strFolder, kPathSep, MakeDatedFileName(time, 1, u".xlsx"));
     std::string temp;
     if (!platform::ReserveTempBeside(ToNativePath(strFirst), "qvxlsx", temp))
         return QvString(u"");
-    if (!WriteCells(temp, cells)) {
+    if (!WriteSheets(temp, sheets)) {
         platform::RemoveFile(temp.c_str());
         return QvString(u"");
     }
-    for (int nAttempt = 1; nAttempt <= kMaxAttempts; ++nAttempt) {
+    for (int nAttempt = 1; nAttempt <= kMaxNameAttempts; ++nAttempt) {
         QvString strPath;
-        strPath.Format(u"%s%c%s", strFolder, kPathSep, MakeWorkbookName(time, nAttempt));
+        strPath.Format(u"%s%c%s", strFolder, kPathSep, MakeDatedFileName(time, nAttempt, u".xlsx"));
         switch (platform::RenameNoReplace(temp.c_str(), ToNativePath(strPath).c_str())) {
             case platform::RenameOutcome::Renamed:
                 return strPath;
             case platform::RenameOutcome::TargetExists:
                 continue;
             case platform::RenameOutcome::Failed:
-                nAttempt = kMaxAttempts;
+                nAttempt = kMaxNameAttempts;
                 break;
         }
     }

@@ -24,14 +24,14 @@ bool ParseCellName(std::u16string_view name, std::uint32_t& nRow, std::uint16_t&
 // UTF-8) become U+FFFD.
 std::string ToCellText(std::u16string_view text);
 
-// "%04u-%02u-%02u_%02u-%02u-%02u_Result.xlsx", with "-2", "-3", ... before the extension for
-// nAttempt 2 and on.
-QvString MakeWorkbookName(const platform::LocalTime& time, int nAttempt);
+using QvXlsxSheet = std::vector<QvXlsxCell>;
 
-// Writes the cells (a later one replaces an earlier one of the same place) into a file of
-// strFolder under the first dated name not taken, never replacing a file. The path written,
-// or empty on failure, with nothing left behind.
-QvString WriteNewWorkbook(const QvString& strFolder, const std::vector<QvXlsxCell>& cells,
+// Writes the sheets in order, their cells (a later one replaces an earlier one of the same
+// place), into a file of strFolder under the first dated name not taken
+// ("%04u-%02u-%02u_%02u-%02u-%02u_Result.xlsx", then "..._Result-2.xlsx" and on), never
+// replacing a file. Every call of the library is checked: the path written, or empty on any
+// failure (a cell the sheet cannot hold included), with nothing left behind.
+QvString WriteNewWorkbook(const QvString& strFolder, const std::vector<QvXlsxSheet>& sheets,
                           const platform::LocalTime& time);
 
 }  // namespace qv::result

@@ -60,10 +60,15 @@ void CDlgDestSelect::accept() {
 }
 
 void CDlgDestSelect::OnBrowse() {
+    IQvUiHost* pHost = CQvWinUtilFunc::GetInstance()->GetUiHost();
+    if (pHost == nullptr)
+        return;
+    // The search's chooser is titled for the search folder; this one names a destination.
     const QvString strInitial = qv::ui::ToQvString(DestPathEdit()->text());
-    QvString strChosen;
-    if (CQvWinUtilFunc::GetInstance()->BrowseForFolder(
-            strChosen, qv::ui::ToOwnerWindow(this), strInitial.IsEmpty() ? nullptr : &strInitial)) {
+    QvString strChosen(u"");
+    if (pHost->ChooseFolder(qv::ui::ToOwnerWindow(this), QvString(u"Select Destination Folder."),
+                            strInitial, strChosen) &&
+        !strChosen.IsEmpty()) {
         DestPathEdit()->setText(qv::ui::ToQString(strChosen));
     }
 }

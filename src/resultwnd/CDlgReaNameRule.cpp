@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,7 +43,21 @@ CDlgReaNameRule::CDlgReaNameRule(QWidget* pParent) : QDialog(pParent) {
             &CDlgReaNameRule::OnDeleteRule);
     connect(m_items.Get<QPushButton>(1), &QPushButton::clicked, this, &CDlgReaNameRule::accept);
     connect(m_items.Get<QPushButton>(2), &QPushButton::clicked, this, &CDlgReaNameRule::reject);
+    FindEdit()->installEventFilter(this);
+    ReplaceEdit()->installEventFilter(this);
     OnInitDialog();
+}
+
+bool CDlgReaNameRule::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::KeyPress &&
+        (pWatched == FindEdit() || pWatched == ReplaceEdit())) {
+        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+        if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) {
+            OnAddRule();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 QComboBox* CDlgReaNameRule::TypeCombo() const {

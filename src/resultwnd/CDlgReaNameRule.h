@@ -42,6 +42,10 @@ public slots:
     void OnAddRule();
     void OnDeleteRule();
 
+protected:
+    // Enter in the find and replacement fields adds the rule, rather than starting a rename.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
     void OnInitDialog();
     // The find label and the replacement controls follow the chosen kind.

@@ -76,8 +76,29 @@ void CQvResultSubWnd::FillResultList() {
         return;
     }
     m_bRefillPending = false;
-    if (m_pModel != nullptr)
-        m_pModel->Refill(m_jsonDoc);
+    if (m_pModel == nullptr)
+        return;
+    m_pModel->Refill(m_jsonDoc);
+    m_pList->setColumnHidden(QvResultListModel::kOutcome, true);
+}
+
+QvResultRun CQvResultSubWnd::MakeRun() {
+    return QvResultRun{m_pModel != nullptr ? m_pModel->RowsForOperation() : m_noRows, m_pDelegate,
+                       &m_stop};
+}
+
+void CQvResultSubWnd::ShowOutcomes() {
+    if (m_pModel == nullptr)
+        return;
+    m_pModel->RowsChanged();
+    if (!m_pList->isColumnHidden(QvResultListModel::kOutcome))
+        return;
+    // The full path gives up the rest of the row to the outcomes, keeping what it showed.
+    const int nFullPathWidth = m_pList->columnWidth(QvResultListModel::kFullPath);
+    m_pList->setColumnHidden(QvResultListModel::kOutcome, false);
+    m_pList->setColumnWidth(
+        QvResultListModel::kFullPath,
+        std::max(nFullPathWidth, m_pList->columnWidth(QvResultListModel::kPath)));
 }
 
 const IQvResultRowSource& CQvResultSubWnd::Rows() const {
@@ -140,6 +161,7 @@ void CQvResultSubWnd::BuildList() {
     QHeaderView* pHeader = m_pList->horizontalHeader();
     pHeader->setStretchLastSection(true);
     m_pModel->ApplyColumnWidths(m_pList);
+    m_pList->setColumnHidden(QvResultListModel::kOutcome, true);
     m_pList->setGeometry(ToWindow(ResultListRect(ClientSize())));
     m_pList->installEventFilter(this);
     connect(m_pList, &QTableView::doubleClicked, this,

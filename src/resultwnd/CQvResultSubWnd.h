@@ -92,10 +92,14 @@ private:
     // first, all back on last. Escape stops a stoppable one after the row in hand.
     void BeginFrame(bool bStoppable);
     void EndFrame();
+    // work returns the QvResultRunEnd of an operation that Escape may stop: its completion
+    // text, or szStopped when the stop came before every row was done.
     template <typename Work>
-    void RunInFrame(const char16_t* szCompletion, Work&& work);
-    QvResultRun MakeRun() const { return QvResultRun{Rows(), m_pDelegate, &m_stop}; }
+    void RunInFrame(const char16_t* szCompletion, const char16_t* szStopped, Work&& work);
+    QvResultRun MakeRun();
     void RunCopyOrMove(bool bMove);
+    // The outcome column shows once an operation has run on the rows.
+    void ShowOutcomes();
 
     void UpdateButtons();
     void ApplyCursor();
@@ -116,5 +120,5 @@ private:
     std::array<QPushButton*, 6> m_buttons{};
     QString m_strLastDest;
     std::unique_ptr<IQvAutomationHost> m_pAutomation;
-    const QvResultRowList m_noRows;
+    QvResultRowList m_noRows;
 };

@@ -32,6 +32,39 @@ QvString FailedToRun(const QvString& strWhat) {
     return strText;
 }
 
+// The file an export wrote, for the owner's second line.
+void SendResult(IQvResultSubWndDelegate* pDelegate, const QvString& strFile) {
+    if (pDelegate != nullptr && !strFile.IsEmpty())
+        pDelegate->onNotifyResult(strFile.GetString());
+}
+
+QvString SpreadsheetFailure(const QvSpreadsheetSendResult& sent) {
+    QvString strText;
+    switch (sent.eSend) {
+        case QvSpreadsheetSend::PathTooLong:
+            strText.Format(
+                u"The path of row %d is longer than a spreadsheet cell holds "
+                u"(32,767 characters); nothing was sent.",
+                sent.nRow);
+            break;
+        case QvSpreadsheetSend::CallFailed:
+            if (sent.nRow >= 0) {
+                strText.Format(
+                    u"Row %d could not be written to the spreadsheet; the result "
+                    u"list was not sent whole.",
+                    sent.nRow);
+            } else {
+                strText = QvString(u"The spreadsheet did not take the result list.");
+            }
+            break;
+        case QvSpreadsheetSend::NotShown:
+        case QvSpreadsheetSend::Sent:
+            strText = QvString(u"The result list could not be opened in the spreadsheet.");
+            break;
+    }
+    return strText;
+}
+
 // What the failure message names for a row: a file's extension, or the folder type.
 QvString RowTypeName(std::u16string_view strName, bool bFolder) {
     const std::size_t dot = strName.rfind(u'.');
@@ -43,10 +76,12 @@ QvString RowTypeName(std::u16string_view strName, bool bFolder) {
 }  // namespace
 
 template <typename Work>
-void CQvResultSubWnd::RunInFrame(const char16_t* szCompletion, Work&& work) {
+void CQvResultSubWnd::RunInFrame(const char16_t* szCompletion, const char16_t* szStopped,
+                                 Work&& work) {
     BeginFrame(true);
-    work();
-    SendCompletion(m_pDelegate, szCompletion);
+    const QvResultRunEnd end = work();
+    ShowOutcomes();
+    SendCompletion(m_pDelegate, end.bStopped ? szStopped : szCompletion);
     EndFrame();
 }
 
@@ -99,10 +134,17 @@ void CQvResultSubWnd::RunCopyOrMove(bool bMove) {
         bMove ? u"Move Path:%s, Make UniqueName:%s" : u"Copy Path:%s, Make UniqueName:%s", strDest,
         bUnique ? u"true" : u"false");
     m_strLastDest = dialog.m_strDestPath;
+    // A relative destination would depend on where the program was started.
+    if (!strDest.IsEmpty() && strDest.View().front() != u'/') {
+        ShowMessage(this, QvString(u"The destination must be a full path, starting with \"/\"."));
+        return;
+    }
     if (bMove) {
-        RunInFrame(kMoveComplete, [&] { MoveResults(MakeRun(), strDest, bUnique); });
+        RunInFrame(kMoveComplete, kMoveStopped,
+                   [&] { return MoveResults(MakeRun(), strDest, bUnique); });
     } else {
-        RunInFrame(kCopyComplete, [&] { CopyResults(MakeRun(), strDest, bUnique); });
+        RunInFrame(kCopyComplete, kCopyStopped,
+                   [&] { return CopyResults(MakeRun(), strDest, bUnique); });
     }
 }
 
@@ -123,7 +165,7 @@ void CQvResultSubWnd::OnDelete() {
             return;
         }
     }
-    RunInFrame(kDeleteComplete, [&] { DeleteResults(MakeRun()); });
+    RunInFrame(kDeleteComplete, kDeleteStopped, [&] { return DeleteResults(MakeRun()); });
 }
 
 void CQvResultSubWnd::OnRename() {
@@ -133,7 +175,7 @@ void CQvResultSubWnd::OnRename() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     const Json::Value rules = dialog.m_jsonRule;
-    RunInFrame(kRenameComplete, [&] { RenameResults(MakeRun(), rules); });
+    RunInFrame(kRenameComplete, kRenameStopped, [&] { return RenameResults(MakeRun(), rules); });
 }
 
 void CQvResultSubWnd::OnSaveExcel() {
@@ -150,13 +192,15 @@ void CQvResultSubWnd::OnSaveExcel() {
     if (!pApplication)
         return;
     BeginFrame(false);
-    if (SendResultsToSpreadsheet(*pApplication, Rows())) {
+    const QvSpreadsheetSendResult sent = SendResultsToSpreadsheet(*pApplication, Rows());
+    pApplication.reset();
+    if (sent.eSend == QvSpreadsheetSend::Sent) {
+        SendResult(m_pDelegate, m_pAutomation->GetWrittenFile());
         SendCompletion(m_pDelegate, kExcelComplete);
     } else {
-        ShowMessage(this, QvString(u"The result list could not be opened in the spreadsheet."));
+        ShowMessage(this, SpreadsheetFailure(sent));
     }
     EndFrame();
-    pApplication.reset();
 }
 
 void CQvResultSubWnd::OnSaveTxt() {
@@ -181,8 +225,10 @@ void CQvResultSubWnd::OnSaveTxt() {
         }
     }
     // A file that was not written is no success to report.
-    if (result.eOutcome != QvTextExportOutcome::NotWritten)
+    if (result.eOutcome != QvTextExportOutcome::NotWritten) {
+        SendResult(m_pDelegate, result.strPath);
         SendCompletion(m_pDelegate, kTextComplete);
+    }
     EndFrame();
 }
 

@@ -24,7 +24,9 @@ QWidget* MakeItem(QDialog& dialog, const QvDlgItem& item) {
         case QvDlgItemKind::Button: {
             auto* pButton = new QPushButton(text, &dialog);
             pButton->setDefault(item.eKind == QvDlgItemKind::DefaultButton);
-            pButton->setAutoDefault(item.eKind == QvDlgItemKind::DefaultButton);
+            // Enter presses the button that has the focus, as on Windows; elsewhere the
+            // default one.
+            pButton->setAutoDefault(true);
             return pButton;
         }
         case QvDlgItemKind::Edit:

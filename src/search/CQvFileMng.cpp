@@ -1,5 +1,7 @@
 #include "search/CQvFileMng.h"
 
+#include <cerrno>
+
 #include "foundation/QvPath.h"
 #include "search/QvFindWalk.h"
 #include "search/QvReadAheadWalk.h"
@@ -38,14 +40,27 @@ bool CQvFileMng::MakeDirs(const QvString& strPath) {
     return qv::MakeDirChain(strPath);
 }
 
+namespace {
+
+bool Succeeded(int nResult) {
+    errno = qv::platform::CopyResultErrno(nResult);
+    return nResult == 0;
+}
+
+}  // namespace
+
 bool CQvFileMng::CopyTree(const QvString& strSource, const QvString& strDestination,
                           const QvEvent* pStopSignal) {
-    return qv::CopyFolderTree(strSource, strDestination, pStopSignal);
+    qv::QvTreeCopyRules rules;
+    rules.pStop = pStopSignal;
+    return Succeeded(qv::CopyFolderTree(strSource, strDestination, rules));
 }
 
 bool CQvFileMng::DeleteTree(const QvString& strFolder, const QvEvent* pStopSignal,
                             bool bPumpMessages) {
     // Every long loop pumps by the same rule, whatever the caller asks.
     static_cast<void>(bPumpMessages);
-    return qv::DeleteFolderContents(strFolder, pStopSignal);
+    qv::QvTreeDeleteRules rules;
+    rules.pStop = pStopSignal;
+    return Succeeded(qv::DeleteFolderContents(strFolder, rules));
 }

@@ -49,19 +49,22 @@ public:
 
     bool MakeDirs(const QvString& strPath);
 
-    // Copies the contents of the folder strSource into strDestination (made first, with its
-    // missing parents), as cp -r does: every name but "." and ".." is copied, files replace
-    // files of the same name whole, links are copied as links (never followed), named pipes
-    // and sockets are made anew, never opened; nothing in the target is written through a
-    // link. True on complete success. A link as strSource is followed; a missing source
-    // fails after the destination was made; a destination that is or lies inside the source
-    // fails at once and makes nothing. The first failure ends the copy and what was copied
-    // stays; so does a set pStopSignal, with false. Pending window events are dispatched.
+    // Copies the contents of the folder strSource into strDestination (made with its missing
+    // parents, named exactly as given, once the source is open), as cp -rp does: every name
+    // but "." and ".." is copied, files replace files of the same name whole, keeping their
+    // mode and times (as do the folders it makes), links are copied as links (never
+    // followed), named pipes and sockets are made anew, never opened; nothing in the target
+    // is written through a link, and a read-only file there stays. True on complete success;
+    // false with errno. A link as strSource is followed; a missing source fails and makes
+    // nothing, and so does a destination that is or lies inside the source. The first
+    // failure ends the copy and what was copied stays; so does a set pStopSignal, also part
+    // way through a large file, with false. Pending window events are dispatched.
     bool CopyTree(const QvString& strSource, const QvString& strDestination,
                   const QvEvent* pStopSignal);
     // Deletes everything inside strFolder, not the folder itself; links are removed, never
     // followed, also when a folder is swapped for one while the delete runs. True when all is
-    // gone. A link as strFolder (also written "link/"), a file or a missing path fails and
+    // gone; false with the errno value of the first part that stayed. A link as strFolder
+    // (also written "link/"), a file or a missing path fails and
     // deletes nothing. A part that cannot be deleted stays, its folder stops at that point,
     // the rest goes on, and the result is false; a set pStopSignal stops everything, with
     // false. Pending window events are dispatched by the one rule of long loops, whatever

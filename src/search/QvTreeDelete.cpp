@@ -5,6 +5,7 @@
 #include "foundation/CQvWinUtilFunc.h"
 #include "foundation/QvPath.h"
 #include "platform/DirReader.h"
+#include "platform/EntryStatus.h"
 #include "platform/FolderOps.h"
 #include "search/QvFolderSet.h"
 #include "search/QvFolderStack.h"
@@ -17,13 +18,15 @@ namespace {
 // link while the delete runs cannot lead it out of the tree.
 class TreeDeleter {
 public:
-    explicit TreeDeleter(const QvEvent* pStop) : m_pStop(pStop) {}
+    explicit TreeDeleter(const QvTreeDeleteRules& rules) : m_rules(rules) {}
 
-    bool Run(const QvString& folder) {
+    int Run(const QvString& folder) {
         if (!m_stack.OpenRoot(ToNativePath(folder).c_str(), platform::LinkRule::NoFollow))
-            return false;
+            return errno;
+        if (m_rules.pRoot != nullptr && !(m_stack.TopIdentity() == *m_rules.pRoot))
+            return kTreeRootChanged;
         if (IsStopped())
-            return false;
+            return platform::kCopyStopped;
         m_walked.Insert(m_stack.TopIdentity());
         m_goOn.push_back(true);
         CQvWinUtilFunc& util = *CQvWinUtilFunc::GetInstance();
@@ -39,13 +42,17 @@ public:
                     DeleteEntry(reader, entry);
                 continue;
             }
+            if (status == platform::ReadStatus::Error && bGoOn)
+                Note(reader.GetError());
             LeaveFolder(status == platform::ReadStatus::End);
         }
-        return m_bAllDone && !IsStopped();
+        if (IsStopped())
+            return platform::kCopyStopped;
+        return m_bAllDone ? 0 : (m_nError != 0 ? m_nError : EIO);
     }
 
 private:
-    bool IsStopped() const { return m_pStop != nullptr && m_pStop->IsSet(); }
+    bool IsStopped() const { return m_rules.pStop != nullptr && m_rules.pStop->IsSet(); }
 
     void DeleteEntry(const platform::DirReader& reader, const platform::DirEntry& entry) {
         const platform::EntryType kind = reader.KindOf(entry);
@@ -53,8 +60,21 @@ private:
             return;
         if (kind == platform::EntryType::Unknown && errno == ENOENT)
             return;  // already gone
+        if (!MayDelete(reader, entry.name)) {
+            Keep(ENOTEMPTY);
+            return;
+        }
         if (!platform::RemoveFileAt(reader.Folder(), entry.name) && errno != ENOENT)
-            Fail();
+            Fail(errno);
+    }
+
+    // Without a list of what may go, everything may.
+    bool MayDelete(const platform::DirReader& reader, const char* name) const {
+        if (m_rules.pOnly == nullptr)
+            return true;
+        platform::FileIdentity identity;
+        return platform::GetEntryIdentityAt(reader.Folder(), name, identity) &&
+               m_rules.pOnly->Contains(identity);
     }
 
     // False when the entry is no folder any more (swapped for a link or file meanwhile) and
@@ -66,11 +86,15 @@ private:
             if (errno == ELOOP || errno == ENOTDIR)
                 return false;
             // Left in place; the walk goes on with the next entry.
-            m_bAllDone = false;
+            Keep(errno);
             return true;
         }
         if (!m_walked.Insert(identity)) {
-            m_bAllDone = false;
+            Keep(ELOOP);
+            return true;
+        }
+        if (m_rules.pOnly != nullptr && !m_rules.pOnly->Contains(identity)) {
+            Keep(ENOTEMPTY);
             return true;
         }
         m_stack.Push(std::move(child), identity, entry.name);
@@ -87,30 +111,40 @@ private:
             return;
         }
         if (!m_stack.IsEmpty() && !platform::RemoveFolderAt(m_stack.Top().Folder(), m_name.c_str()))
-            Fail();
+            Fail(errno);
     }
 
-    // The folder being emptied stops at its first failure; its parents go on.
-    void Fail() {
-        m_goOn.back() = false;
+    void Note(int nError) {
+        if (m_nError == 0)
+            m_nError = nError != 0 ? nError : EIO;
+    }
+    // An entry that stays; the walk goes on.
+    void Keep(int nError) {
+        Note(nError);
         m_bAllDone = false;
     }
+    // The folder being emptied stops at its first failure; its parents go on.
+    void Fail(int nError) {
+        Keep(nError);
+        m_goOn.back() = false;
+    }
 
-    const QvEvent* m_pStop;
+    const QvTreeDeleteRules& m_rules;
     QvFolderStack m_stack{platform::LinkRule::NoFollow, true, platform::SuggestedOpenFolders()};
     QvFolderSet m_walked;
     std::vector<bool> m_goOn;  // per open level: no failure yet
     bool m_bAllDone = true;
+    int m_nError = 0;
     std::string m_name;
 };
 
 }  // namespace
 
-bool DeleteFolderContents(const QvString& folder, const QvEvent* pStop) {
-    TreeDeleter deleter(pStop);
-    const bool ok = deleter.Run(folder);
+int DeleteFolderContents(const QvString& folder, const QvTreeDeleteRules& rules) {
+    TreeDeleter deleter(rules);
+    const int nResult = deleter.Run(folder);
     CQvWinUtilFunc::GetInstance()->PumpFinal();
-    return ok;
+    return nResult;
 }
 
 }  // namespace qv

@@ -216,7 +216,8 @@ TEST_F(CTrawlixDlgResultTest, ASearchRestsTheWindowThenRefillsItVisibleOrNot) {
         EXPECT_FALSE(seen.bButtonsEnabled);
         EXPECT_FALSE(seen.bControlsEnabled);
 
-        EXPECT_EQ(qvtest::StatusText(m_dialog, kLineNotify1), "The result list is being updated. ");
+        // The refill's line is replaced once the refill has ended.
+        EXPECT_EQ(qvtest::StatusText(m_dialog, kLineNotify1), "The result list has been updated. ");
         EXPECT_EQ(qvtest::Status(m_dialog, kLineNotify1).color, QColor(184, 215, 163));
         EXPECT_EQ(m_dialog.FileResults().GetCount(), nFiles);
         EXPECT_EQ(qvtest::ResultRows(window), FoundRows());
@@ -268,6 +269,38 @@ TEST_F(CTrawlixDlgResultTest, ADeleteShowsItsProgressCompletionAndFinalCounts) {
               std::string::npos)
         << log;
     EXPECT_EQ(m_tree.List(), (std::vector<std::string>{"notes.md", "sub/"}));
+}
+
+// The counts line always shows the operation just run: a delete of an empty list replaces the
+// counts of the delete before it.
+TEST_F(CTrawlixDlgResultTest, TheCountsLineShowsTheOperationJustRun) {
+    CQvResultSubWnd& window = SearchAndOpen();
+    m_boxes.Script(QvMsgAnswer::Yes);
+    window.OperationButton(kDeleteButton)->click();
+    EXPECT_EQ(qvtest::StatusText(m_dialog, kLineNotify2), " Succces:4, Failed:0 ");
+
+    qvtest::PrepareSearch(m_dialog, m_host, m_tree.Root(), {{"nothing-matches", 1}});
+    m_dialog.Controls().pSearchStart->click();
+    ASSERT_EQ(window.Rows().GetRowCount(), 0);
+    window.OperationButton(kDeleteButton)->click();
+
+    EXPECT_EQ(qvtest::StatusText(m_dialog, kLineNotify1), "Result Delete Complete! ");
+    EXPECT_EQ(qvtest::StatusText(m_dialog, kLineNotify2), " Succces:0, Failed:0 ");
+}
+
+// While one large file copies, the first line says how far it is; the row's own event then
+// takes the line back.
+TEST_F(CTrawlixDlgResultTest, TheProgressOfALargeFileShowsOnTheFirstLine) {
+    m_dialog.onNotifyRowProgress(u"Copy [0/1] 4.0 MiB of 9.0 MiB");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return qvtest::StatusText(m_dialog, kLineNotify1) == "Copy [0/1] 4.0 MiB of 9.0 MiB ";
+        },
+        kWaitMs));
+    m_dialog.onNotifyEvent(u"MSG", u"Copy [0/1] Process", u" Succces:1, Failed:0");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return qvtest::StatusText(m_dialog, kLineNotify1) == "Copy [0/1] Process "; },
+        kWaitMs));
 }
 
 // An operation sends one event per row; the lines show the first at once, then at most one a

@@ -87,12 +87,12 @@ TEST(FileCopyTest, CopiesInsideOpenFoldersNeverThroughLinks) {
     ASSERT_TRUE(from.Open(tree.Path("from").c_str(), LinkRule::NoFollow));
     ASSERT_TRUE(to.Open(tree.Path("to").c_str(), LinkRule::NoFollow));
     // A file replaces the link in its place, a link replaces the file; a folder stays.
-    EXPECT_TRUE(qv::platform::CopyFileAt(from, "file", to, "file"));
-    EXPECT_TRUE(qv::platform::CopyLinkAt(from, "link", to, "link"));
-    EXPECT_FALSE(qv::platform::CopyLinkAt(from, "link", to, "folder"));
-    EXPECT_FALSE(qv::platform::CopyFileAt(from, "file", to, "folder"));
+    EXPECT_EQ(qv::platform::CopyFileAt(from, "file", to, "file", nullptr), 0);
+    EXPECT_EQ(qv::platform::CopyLinkAt(from, "link", to, "link", nullptr), 0);
+    EXPECT_EQ(qv::platform::CopyLinkAt(from, "link", to, "folder", nullptr), EISDIR);
+    EXPECT_EQ(qv::platform::CopyFileAt(from, "file", to, "folder", nullptr), EISDIR);
     // A link where a file was listed is not followed.
-    EXPECT_FALSE(qv::platform::CopyFileAt(from, "link", to, "other"));
+    EXPECT_EQ(qv::platform::CopyFileAt(from, "link", to, "other", nullptr), ELOOP);
     EXPECT_EQ(tree.Read("to/file"), "content");
     EXPECT_EQ(LinkText(tree.Path("to/file")), "(no link)");
     EXPECT_EQ(LinkText(tree.Path("to/link")), "../outside/target");
@@ -109,8 +109,8 @@ TEST(FileCopyTest, SpecialFilesAreMadeOfTheirKind) {
     FolderHandle from, to;
     ASSERT_TRUE(from.Open(tree.Path("from").c_str(), LinkRule::NoFollow));
     ASSERT_TRUE(to.Open(tree.Path("to").c_str(), LinkRule::NoFollow));
-    EXPECT_TRUE(qv::platform::CopySpecialAt(from, "pipe", to, "pipe"));
-    EXPECT_FALSE(qv::platform::CopySpecialAt(from, "plain", to, "plain"));
+    EXPECT_EQ(qv::platform::CopySpecialAt(from, "pipe", to, "pipe", nullptr), 0);
+    EXPECT_EQ(qv::platform::CopySpecialAt(from, "plain", to, "plain", nullptr), EINVAL);
     struct stat st {};
     ASSERT_EQ(lstat(tree.Path("to/pipe").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));

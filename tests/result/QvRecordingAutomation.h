@@ -50,6 +50,8 @@ struct RecordingLog {
     std::vector<RecordedCall> calls;
     int nObjects = 0;
     int nAlive = 0;
+    // The call of this number (from 0) fails, as a call to a real application can.
+    std::size_t nFailingCall = ~std::size_t{0};
 };
 
 class RecordingDispatch final : public IQvDispatch {
@@ -66,6 +68,8 @@ public:
         for (const QvVariant& arg : args)
             call.args.push_back(Describe(arg));
         m_pLog->calls.push_back(call);
+        if (m_pLog->calls.size() - 1 == m_pLog->nFailingCall)
+            return false;
         if (eKind != QvInvokeKind::PropertyPut) {
             result = QvVariant::Dispatch(std::make_shared<RecordingDispatch>(
                 m_pLog, "obj" + std::to_string(++m_pLog->nObjects)));

@@ -9,21 +9,21 @@
 #include <fstream>
 #include <regex>
 
-#include "result/ResultTestSupport.h"
+#include "result/ResultOpsFixture.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/RecordingUiHost.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+// The log is read once, when first asked.
+const bool g_bLogOn = ::setenv("QVTRAWLIX_LOG", "1", 1) == 0;
 using qvtest::Progress;
 using qvtest::Qv;
 using qvtest::ResultEvent;
 
-class QvResultFileOpsTest : public testing::Test {
+class QvResultFileOpsTest : public qvtest::ResultOpsTest {
 protected:
-    QvResultRun Run() { return QvResultRun{m_rows, &m_delegate, &m_stop}; }
-    std::string P(const std::string& relative) const { return m_tree.Path(relative); }
     std::string LinkText(const std::string& relative) const {
         return fs::read_symlink(P(relative)).string();
     }
@@ -37,11 +37,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    qvtest::TempTree m_tree;
-    QvResultRowList m_rows;
-    qvtest::RecordingResultDelegate m_delegate;
-    QvEvent m_stop;
 };
 
 TEST_F(QvResultFileOpsTest, CopyReportsEveryRowWithTheRunningCounts) {
@@ -110,31 +105,68 @@ TEST_F(QvResultFileOpsTest, WithoutUniqueNamesAFileIsReplacedAndAFolderMerged) {
     EXPECT_EQ(m_tree.Read("dest/dir/kept.txt"), "kept");
 }
 
-TEST_F(QvResultFileOpsTest, AMissingDestinationFailsFileRowsAndIsMadeForFolderRows) {
+// The destination is one place for every row: made once before the first row, exactly as
+// typed (a trailing blank is part of a name here), or every row fails alike.
+TEST_F(QvResultFileOpsTest, AMissingDestinationIsMadeOnceForFilesAndFoldersAlike) {
     m_tree.AddFile("src/a.txt", "a");
     m_tree.AddFile("src/dir/b.txt", "b");
+    m_tree.AddFolder("dest");
     qvtest::FillRows(m_rows, {P("src/a.txt")}, {P("src/dir")});
 
     qv::result::CopyResults(Run(), Qv(P("new/dest")), false);
+    qv::result::CopyResults(Run(), Qv(P("dest ")), false);
 
-    EXPECT_EQ(m_delegate.events.back(), Progress("Copy [1/2] Process", " Succces:1, Failed:1"));
-    EXPECT_FALSE(m_tree.Exists("new/dest/a.txt"));
+    EXPECT_EQ(m_delegate.events[1], Progress("Copy [1/2] Process", " Succces:2, Failed:0"));
+    EXPECT_EQ(m_delegate.events[3], Progress("Copy [1/2] Process", " Succces:2, Failed:0"));
+    EXPECT_EQ(m_tree.Read("new/dest/a.txt"), "a");
     EXPECT_EQ(m_tree.Read("new/dest/dir/b.txt"), "b");
+    EXPECT_EQ(m_tree.Read("dest /a.txt"), "a");
+    EXPECT_EQ(m_tree.Read("dest /dir/b.txt"), "b");
+    EXPECT_TRUE(m_tree.List("dest").empty()) << "nothing lands beside the typed name";
+}
+
+TEST_F(QvResultFileOpsTest, ADestinationThatCannotBeUsedFailsEveryRowAlike) {
+    m_tree.AddFile("src/a.txt", "a");
+    m_tree.AddFile("src/dir/b.txt", "b");
+    m_tree.AddFile("plain-file", "x");
+    qvtest::FillRows(m_rows, {P("src/a.txt")}, {P("src/dir")});
+    const std::vector<std::string> before = m_tree.List();
+    struct Case {
+        std::string dest;
+        std::string reason;
+    } const cases[] = {
+        {"relative/dest", "the destination is not a full path"},
+        {P("plain-file"), "Not a directory"},
+        {P("plain-file/sub"), "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dest);
+        m_delegate.events.clear();
+        qv::result::MoveResults(Run(), Qv(c.dest), false);
+        EXPECT_EQ(m_delegate.events.back(), Progress("Move [1/2] Process", " Succces:0, Failed:2"));
+        EXPECT_EQ(qvtest::RowOutcomes(m_rows),
+                  (std::vector<std::string>{P("src/a.txt") + "|Failed: " + c.reason,
+                                            P("src/dir") + "|Failed: " + c.reason}));
+        EXPECT_EQ(m_tree.List(), before);
+    }
+    EXPECT_FALSE(fs::exists("relative"));
 }
 
 TEST_F(QvResultFileOpsTest, AnEmptyDestinationFailsEveryRowAndWritesNothing) {
-    m_tree.AddFile("src/a.txt", "a");
-    m_tree.AddFile("src/dir/b.txt", "b");
-    qvtest::FillRows(m_rows, {P("src/a.txt")}, {P("src/dir")});
+    m_tree.AddFile("src/qvtest-empty-dest.txt", "a");
+    m_tree.AddFile("src/qvtest-empty-dest-dir/b.txt", "b");
+    qvtest::FillRows(m_rows, {P("src/qvtest-empty-dest.txt")}, {P("src/qvtest-empty-dest-dir")});
     const std::vector<std::string> before = m_tree.List();
 
     qv::result::CopyResults(Run(), QvString(u""), false);
     EXPECT_EQ(m_delegate.events.back(), Progress("Copy [1/2] Process", " Succces:0, Failed:2"));
-    qv::result::MoveResults(Run(), QvString(u""), true);
+    qv::result::MoveResults(Run(), QvString(u""), false);
     EXPECT_EQ(m_delegate.events.back(), Progress("Move [1/2] Process", " Succces:0, Failed:2"));
 
     EXPECT_EQ(m_tree.List(), before);
-    EXPECT_FALSE(fs::exists("/a.txt") && fs::exists("/dir/b.txt"));
+    // Either one appearing in the root would be the fault.
+    EXPECT_FALSE(fs::exists("/qvtest-empty-dest.txt"));
+    EXPECT_FALSE(fs::exists("/qvtest-empty-dest-dir"));
 }
 
 TEST_F(QvResultFileOpsTest, AFolderIntoItsOwnSubtreeFailsAndNothingIsDeleted) {
@@ -194,7 +226,7 @@ TEST_F(QvResultFileOpsTest, LinkRowsAreCopiedAsLinksNeverFollowed) {
     }
 }
 
-TEST_F(QvResultFileOpsTest, MoveRenamesFilesAndCopiesThenDeletesFolders) {
+TEST_F(QvResultFileOpsTest, MoveRenamesFilesAndFoldersIntoPlace) {
     m_tree.AddFile("src/a.txt", "a");
     m_tree.AddFile("src/dir/b.txt", "b");
     m_tree.AddFile("src/dir/sub/c.txt", "c");
@@ -226,10 +258,11 @@ TEST_F(QvResultFileOpsTest, AMovedLinkRowMovesTheLink) {
     EXPECT_EQ(m_tree.Read("data/folder/inner.txt"), "i");
 }
 
+// A folder merging into one that is there is copied, then deleted.
 TEST_F(QvResultFileOpsTest, AMoveWhoseCopyIsIncompleteNeverDeletesTheSource) {
     m_tree.AddFile("src/dir/a.txt", "a");
     m_tree.AddFile("src/dir/locked.txt", "locked");
-    m_tree.AddFolder("dest");
+    m_tree.AddFolder("dest/dir");
     ASSERT_EQ(::chmod(P("src/dir/locked.txt").c_str(), 0), 0);
     qvtest::FillRows(m_rows, {}, {P("src/dir")});
     const std::string failure = qvtest::RunAsOrdinaryUser(m_tree.Root(), [&]() -> std::string {
@@ -258,16 +291,23 @@ TEST_F(QvResultFileOpsTest, FilesAndLinksMoveAcrossFileSystems) {
     const std::string other = pattern;
     m_tree.AddFile("src/a.txt", "across");
     m_tree.AddLink("src/link", "somewhere/else");
-    qvtest::FillRows(m_rows, {P("src/a.txt"), P("src/link")});
+    m_tree.AddFile("src/dir/inner.txt", "inner");
+    ASSERT_EQ(::chmod(P("src/dir").c_str(), 0700), 0);
+    qvtest::FillRows(m_rows, {P("src/a.txt"), P("src/link")}, {P("src/dir")});
 
     qv::result::MoveResults(Run(), Qv(other), false);
 
-    EXPECT_EQ(m_delegate.events.back(), Progress("Move [1/2] Process", " Succces:2, Failed:0"));
-    EXPECT_FALSE(m_tree.Exists("src/a.txt"));
-    EXPECT_FALSE(m_tree.Exists("src/link"));
+    EXPECT_EQ(m_delegate.events.back(), Progress("Move [2/3] Process", " Succces:3, Failed:0"));
+    EXPECT_TRUE(m_tree.List("src").empty());
     std::ifstream in(other + "/a.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "across");
     EXPECT_EQ(fs::read_symlink(other + "/link").string(), "somewhere/else");
+    struct stat st {};
+    ASSERT_EQ(::stat((other + "/dir/inner.txt").c_str(), &st), 0);
+    ASSERT_EQ(::stat((other + "/dir").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(qvtest::Utf8(m_rows.GetItemText(2, IQvResultRowSource::kFullPathColumn)),
+              other + "/dir");
     fs::remove_all(other);
 }
 
@@ -311,13 +351,96 @@ TEST_F(QvResultFileOpsTest, AStopEndsTheRunAfterTheRowInHand) {
     qvtest::FillRows(m_rows, {P("src/a.txt"), P("src/b.txt"), P("src/c.txt")});
     m_delegate.onEvent = [this](const ResultEvent&) { m_stop.Set(); };
 
-    qv::result::DeleteResults(Run());
+    const QvResultRunEnd end = qv::result::DeleteResults(Run());
 
     EXPECT_EQ(m_delegate.events,
               (std::vector<ResultEvent>{Progress("Delete [0/3] Process", " Succces:1, Failed:0")}));
+    EXPECT_TRUE(end.bStopped);
     EXPECT_FALSE(m_tree.Exists("src/a.txt"));
     EXPECT_TRUE(m_tree.Exists("src/b.txt"));
     EXPECT_TRUE(m_tree.Exists("src/c.txt"));
+    EXPECT_EQ(qvtest::RowOutcomes(m_rows),
+              (std::vector<std::string>{P("src/a.txt") + "|Deleted (deleted)",
+                                        P("src/b.txt") + "|Not done: stopped",
+                                        P("src/c.txt") + "|Not done: stopped"}));
+    EXPECT_EQ(m_delegate.results, std::vector<std::string>{" Succces:1, Failed:0"});
+}
+
+// A stop that comes once every row is done stops nothing.
+TEST_F(QvResultFileOpsTest, AStopAfterTheLastRowIsACompleteRun) {
+    m_tree.AddFile("src/a.txt");
+    qvtest::FillRows(m_rows, {P("src/a.txt")});
+    m_delegate.onEvent = [this](const ResultEvent&) { m_stop.Set(); };
+    EXPECT_FALSE(qv::result::DeleteResults(Run()).bStopped);
+}
+
+TEST_F(QvResultFileOpsTest, EveryRowShowsWhatBecameOfItAndEveryFailureIsLogged) {
+    m_tree.AddFile("src/a.txt", "a");
+    m_tree.AddFile("src/dir/b.txt", "b");
+    m_tree.AddFolder("copies");
+    m_tree.AddFolder("moved");
+    qvtest::FillRows(m_rows, {P("src/a.txt"), P("src/missing.txt")}, {P("src/dir")});
+
+    ASSERT_TRUE(g_bLogOn);
+    testing::internal::CaptureStderr();
+    qv::result::CopyResults(Run(), Qv(P("copies")), false);
+    const std::vector<std::string> copied = qvtest::RowOutcomes(m_rows);
+    qv::result::MoveResults(Run(), Qv(P("moved")), false);
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(copied, (std::vector<std::string>{
+                          P("src/a.txt") + "|Copied to " + P("copies/a.txt"),
+                          P("src/missing.txt") + "|Failed: No such file or directory",
+                          P("src/dir") + "|Copied to " + P("copies/dir"),
+                      }));
+    // The next operation works on where the entries are now; a failed row keeps its place.
+    EXPECT_EQ(qvtest::RowOutcomes(m_rows),
+              (std::vector<std::string>{
+                  P("moved/a.txt") + "|Moved to " + P("moved/a.txt"),
+                  P("src/missing.txt") + "|Failed: No such file or directory",
+                  P("moved/dir") + "|Moved to " + P("moved/dir"),
+              }));
+    EXPECT_EQ(m_delegate.results,
+              (std::vector<std::string>{" Succces:2, Failed:1", " Succces:2, Failed:1"}));
+    for (const char* operation : {"Copy", "Move"}) {
+        const std::string line = std::string("]:") + operation +
+                                 " Failed:[Row:1, Path:" + P("src/missing.txt") +
+                                 ", Reason:No such file or directory]\n";
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
+    }
+}
+
+// A deleted row stays listed, marked, and every later operation fails it at once.
+TEST_F(QvResultFileOpsTest, ARowDeletedEarlierFailsAtOnce) {
+    m_tree.AddFile("src/a.txt", "a");
+    m_tree.AddFolder("dest");
+    qvtest::FillRows(m_rows, {P("src/a.txt")});
+    qv::result::DeleteResults(Run());
+    // A new file of the same name is not the one the row listed.
+    m_tree.AddFile("src/a.txt", "new");
+    m_delegate.events.clear();
+
+    qv::result::CopyResults(Run(), Qv(P("dest")), false);
+    qv::result::MoveResults(Run(), Qv(P("dest")), false);
+    qv::result::DeleteResults(Run());
+
+    EXPECT_EQ(m_delegate.events,
+              (std::vector<ResultEvent>{Progress("Copy [0/1] Process", " Succces:0, Failed:1"),
+                                        Progress("Move [0/1] Process", " Succces:0, Failed:1"),
+                                        Progress("Delete [0/1] Process", " Succces:0, Failed:1")}));
+    EXPECT_EQ(qvtest::RowOutcomes(m_rows),
+              std::vector<std::string>{P("src/a.txt") + "|Failed: deleted earlier (deleted)"});
+    EXPECT_EQ(m_tree.Read("src/a.txt"), "new");
+    EXPECT_TRUE(m_tree.List("dest").empty());
+}
+
+TEST_F(QvResultFileOpsTest, AnOperationOnAnEmptyListStillReportsItsCounts) {
+    m_tree.AddFolder("dest");
+    qv::result::CopyResults(Run(), Qv(P("dest")), false);
+    qv::result::DeleteResults(Run());
+    EXPECT_TRUE(m_delegate.events.empty());
+    EXPECT_EQ(m_delegate.results,
+              (std::vector<std::string>{" Succces:0, Failed:0", " Succces:0, Failed:0"}));
 }
 
 // Escape while a folder row is being copied for a move: the copy stops part way, so the source
@@ -327,7 +450,7 @@ TEST_F(QvResultFileOpsTest, AStopDuringAFolderMoveKeepsTheWholeSource) {
     for (int i = 0; i < 300; ++i)
         m_tree.AddFile("src/tree/f" + std::to_string(i), "x");
     m_tree.AddFile("src/later/l.txt", "l");
-    m_tree.AddFolder("dest");
+    m_tree.AddFolder("dest/tree");
     qvtest::FillRows(m_rows, {}, {P("src/tree"), P("src/later")});
     host.onDispatch = [this] { m_stop.Set(); };
 
@@ -342,6 +465,9 @@ TEST_F(QvResultFileOpsTest, AStopDuringAFolderMoveKeepsTheWholeSource) {
     EXPECT_FALSE(m_tree.Exists("dest/later"));
     ASSERT_FALSE(m_delegate.events.empty());
     EXPECT_EQ(m_delegate.events.front(), Progress("Move [0/2] Process", " Succces:0, Failed:1"));
+    EXPECT_EQ(qvtest::RowOutcomes(m_rows),
+              (std::vector<std::string>{P("src/tree") + "|Failed: stopped part way",
+                                        P("src/later") + "|Not done: stopped"}));
 }
 
 TEST_F(QvResultFileOpsTest, EventsArePumpedAtMostOncePerFrameAndOnceAtTheEnd) {

@@ -3,26 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "jsonstore/QvJsonText.h"
-#include "result/ResultTestSupport.h"
+#include "result/ResultOpsFixture.h"
 
 namespace {
 
 using qvtest::Progress;
 using qvtest::ResultEvent;
 
-class QvResultRenameTest : public testing::Test {
+class QvResultRenameTest : public qvtest::ResultOpsTest {
 protected:
     void Rename(const std::string& rules) {
         Json::Value document;
         ASSERT_TRUE(qv::ParseJson(rules, document));
-        qv::result::RenameResults(QvResultRun{m_rows, &m_delegate, &m_stop}, document);
+        qv::result::RenameResults(Run(), document);
     }
-    std::string P(const std::string& relative) const { return m_tree.Path(relative); }
-
-    qvtest::TempTree m_tree;
-    QvResultRowList m_rows;
-    qvtest::RecordingResultDelegate m_delegate;
-    QvEvent m_stop;
 };
 
 TEST_F(QvResultRenameTest, RenamesFilesAndFoldersByTheirRuleSets) {
@@ -95,16 +89,62 @@ TEST_F(QvResultRenameTest, ANewNameNeverLeavesTheFolder) {
     EXPECT_EQ(m_tree.List(), (std::vector<std::string>{"a/", "a/sub/", "a/x.txt"}));
 }
 
-TEST_F(QvResultRenameTest, RenamingAgainWithTheOldRowsFailsEveryRenamedRow) {
+// The rows follow their renamed entries, so a second rename works on the new names.
+TEST_F(QvResultRenameTest, RenamedRowsShowTheirNewNamesForTheNextRename) {
     m_tree.AddFile("a/one.txt");
     m_tree.AddFile("a/two.txt");
-    qvtest::FillRows(m_rows, {P("a/one.txt"), P("a/two.txt")});
+    qvtest::FillRows(m_rows, {P("a/one.txt"), P("a/two.txt"), P("a/gone.txt")});
 
     Rename(R"({"file":{"extchange":[{"txt":"log"}]}})");
-    Rename(R"({"file":{"extchange":[{"txt":"log"}]}})");
+    EXPECT_EQ(qvtest::RowOutcomes(m_rows),
+              (std::vector<std::string>{P("a/one.log") + "|Renamed to one.log",
+                                        P("a/two.log") + "|Renamed to two.log",
+                                        P("a/gone.txt") + "|Failed: No such file or directory"}));
+    Rename(R"({"file":{"postadd":"_2"}})");
 
-    EXPECT_EQ(m_delegate.events.back(), Progress("Rename [1/2] Process", " Succces:0, Failed:2"));
-    EXPECT_EQ(m_tree.List(), (std::vector<std::string>{"a/", "a/one.log", "a/two.log"}));
+    EXPECT_EQ(m_delegate.events.back(), Progress("Rename [2/3] Process", " Succces:2, Failed:1"));
+    EXPECT_EQ(m_tree.List(), (std::vector<std::string>{"a/", "a/one_2.log", "a/two_2.log"}));
+}
+
+// A search for a folder name lists a folder and folders inside it; renaming the outer one
+// takes the rows below it along, and each is then renamed by the rules where it is now.
+TEST_F(QvResultRenameTest, RowsBelowARenamedFolderFollowIt) {
+    m_tree.AddFile("a/x1/x2/x3/f.txt", "f");
+    qvtest::FillRows(m_rows, {}, {P("a/x1"), P("a/x1/x2"), P("a/x1/x2/x3")});
+
+    Rename(R"({"folder":{"preadd":"new_"}})");
+
+    EXPECT_EQ(m_delegate.events.back(), Progress("Rename [2/3] Process", " Succces:3, Failed:0"));
+    EXPECT_EQ(m_tree.Read("a/new_x1/new_x2/new_x3/f.txt"), "f");
+    EXPECT_EQ(qvtest::RowOutcomes(m_rows), (std::vector<std::string>{
+                                               P("a/new_x1") + "|Renamed to new_x1",
+                                               P("a/new_x1/new_x2") + "|Renamed to new_x2",
+                                               P("a/new_x1/new_x2/new_x3") + "|Renamed to new_x3",
+                                           }));
+}
+
+// A rule holding U+0000 would cut the name at the NUL: "x.txt" would become "k".
+TEST_F(QvResultRenameTest, ANewNameHoldingANulFailsItsRow) {
+    m_tree.AddFile("a/x.txt", "x");
+    qvtest::FillRows(m_rows, {P("a/x.txt")});
+
+    Rename(R"({"file":{"change":[{"x":"k\u0000z"}]}})");
+
+    EXPECT_EQ(m_delegate.events.back(), Progress("Rename [0/1] Process", " Succces:0, Failed:1"));
+    EXPECT_EQ(
+        qvtest::RowOutcomes(m_rows),
+        std::vector<std::string>{P("a/x.txt") + "|Failed: the new name holds a NUL character"});
+    EXPECT_EQ(m_tree.List(), (std::vector<std::string>{"a/", "a/x.txt"}));
+}
+
+// Every row fails silently: the counts line still says so.
+TEST_F(QvResultRenameTest, ARenameWhereEveryRowFailsStillReportsItsCounts) {
+    m_tree.AddFile("a/abc.txt");
+    qvtest::FillRows(m_rows, {P("a/abc.txt")});
+    Rename(R"({"file":{"change":[{"abc":""}]}})");
+    EXPECT_TRUE(m_delegate.events.empty());
+    EXPECT_EQ(m_delegate.results, std::vector<std::string>{" Succces:0, Failed:1"});
+    EXPECT_EQ(qvtest::Utf8(m_rows.OutcomeText(0).View()), "Failed: the rules leave the name empty");
 }
 
 TEST_F(QvResultRenameTest, NamesThatAreNotUtf8KeepTheirBytes) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
 #include "platform/ArgDumpReader.h"
+#include "result/QvDatedFileName.h"
 #include "result/ResultTestSupport.h"
 
 namespace {
@@ -91,10 +93,12 @@ TEST_F(QvResultTextExportTest, FilesComeBeforeFoldersAndEachLineIsLogged) {
         EXPECT_NE(log.find(line), std::string::npos) << line << " in " << log;
 }
 
-TEST_F(QvResultTextExportTest, TheNameIsTheLocalTimeOfTheExport) {
+TEST_F(QvResultTextExportTest, TheNameIsTheLocalTimeOfTheExportNumberedWhenTaken) {
     const qv::platform::LocalTime time{2024, 3, 7, 9, 5, 1, 0};
-    EXPECT_EQ(qvtest::Utf8(qv::result::MakeResultFileName(time).View()),
+    EXPECT_EQ(qvtest::Utf8(qv::result::MakeDatedFileName(time, 1, u".txt").View()),
               "2024-03-07_09-05-01_Result.txt");
+    EXPECT_EQ(qvtest::Utf8(qv::result::MakeDatedFileName(time, 2, u".xlsx").View()),
+              "2024-03-07_09-05-01_Result-2.xlsx");
 }
 
 TEST_F(QvResultTextExportTest, TheFileIsWrittenInUserAndOpenedWithTheTextProgram) {
@@ -140,6 +144,48 @@ TEST_F(QvResultTextExportTest, AProgramThatDoesNotStartIsReported) {
     EXPECT_EQ(result.eOutcome, QvTextExportOutcome::RunFailed);
     ASSERT_EQ(UserFiles().size(), 1u);
     EXPECT_EQ(g_home.Read("user/" + UserFiles()[0]), "Result List\n");
+}
+
+// The name the export takes at the local time now + nSeconds.
+std::string DatedName(int nSeconds) {
+    const std::time_t at = std::time(nullptr) + nSeconds;
+    std::tm parts{};
+    localtime_r(&at, &parts);
+    const qv::platform::LocalTime time{static_cast<unsigned>(parts.tm_year + 1900),
+                                       static_cast<unsigned>(parts.tm_mon + 1),
+                                       static_cast<unsigned>(parts.tm_mday),
+                                       static_cast<unsigned>(parts.tm_hour),
+                                       static_cast<unsigned>(parts.tm_min),
+                                       static_cast<unsigned>(parts.tm_sec),
+                                       0};
+    return qvtest::Utf8(qv::result::MakeDatedFileName(time, 1, u".txt").View());
+}
+
+// Someone planted a link at the predictable name, or a file of that name is there: the export
+// takes the next name and leaves both alone.
+TEST_F(QvResultTextExportTest, TheDatedNameIsNeverWrittenThroughALinkNorOverAFile) {
+    qvtest::RegisterNothing(m_tree, m_env);
+    m_tree.AddFile("outside/precious.txt", "precious");
+    fs::create_directories(g_home.Path("user"));
+    const std::vector<std::string> names = {DatedName(0), DatedName(1), DatedName(2)};
+    fs::create_symlink(m_tree.Path("outside/precious.txt"), g_home.Path("user/" + names[0]));
+    std::ofstream(g_home.Path("user/" + names[1])) << "mine";
+    fs::create_symlink(m_tree.Path("outside/none.txt"), g_home.Path("user/" + names[2]));
+    qvtest::FillRows(m_rows, {"/x/y.txt"});
+
+    const qv::result::QvTextExportResult result = qv::result::SaveResultsToText(m_rows);
+
+    EXPECT_EQ(result.eOutcome, QvTextExportOutcome::NoProgram);
+    const std::string written = qvtest::Utf8(result.strPath.View());
+    EXPECT_TRUE(std::regex_search(written, std::regex(R"(_Result-2\.txt$)"))) << written;
+    EXPECT_EQ(fs::path(written).parent_path().string(), g_home.Path("user"));
+    EXPECT_EQ(g_home.Read("user/" + fs::path(written).filename().string()),
+              "Result List\n[0] /x/y.txt\n");
+    EXPECT_EQ(m_tree.Read("outside/precious.txt"), "precious");
+    EXPECT_FALSE(m_tree.Exists("outside/none.txt"));
+    EXPECT_EQ(g_home.Read("user/" + names[1]), "mine");
+    EXPECT_TRUE(fs::is_symlink(g_home.Path("user/" + names[0])));
+    EXPECT_TRUE(fs::is_symlink(g_home.Path("user/" + names[2])));
 }
 
 TEST_F(QvResultTextExportTest, AUserFolderThatCannotBeMadeWritesNothing) {

@@ -42,7 +42,8 @@ protected:
         qv::result::QvSpreadsheetStart eStart = qv::result::QvSpreadsheetStart::CouldNotStart;
         const auto pApp = qv::result::StartSpreadsheet(automation, eStart);
         EXPECT_EQ(eStart, qv::result::QvSpreadsheetStart::Started);
-        return pApp && qv::result::SendResultsToSpreadsheet(*pApp, m_rows);
+        return pApp && qv::result::SendResultsToSpreadsheet(*pApp, m_rows).eSend ==
+                           qv::result::QvSpreadsheetSend::Sent;
     }
 
     std::vector<std::string> TempFiles() const {
@@ -148,6 +149,55 @@ TEST_F(QvXlsxAutomationTest, TheDefaultOpenerHandsTheFileToTheProgramAsOneArgume
     EXPECT_TRUE(fs::is_regular_file(words[0]));
 }
 
+// Through the calls alone: a second sheet added after the first holds its own cells, and a
+// cell past a sheet's last row is refused rather than dropped.
+TEST_F(QvXlsxAutomationTest, FurtherSheetsAreWrittenAndNoCellIsDropped) {
+    auto automation = Automation();
+    const auto pApp = automation.CreateObject("Excel.Application");
+    ASSERT_TRUE(pApp);
+    QvVariant books, book, sheets, first, second, range, done;
+    ASSERT_TRUE(pApp->Invoke(0x23C, QvInvokeKind::PropertyGet, {}, books));
+    ASSERT_TRUE(
+        books.GetDispatch()->Invoke(0xB5, QvInvokeKind::Method, {QvVariant::Missing()}, book));
+    ASSERT_TRUE(book.GetDispatch()->Invoke(0x1E5, QvInvokeKind::PropertyGet, {}, sheets));
+    ASSERT_TRUE(sheets.GetDispatch()->Invoke(0xAA, QvInvokeKind::PropertyGet, {QvVariant::Int16(1)},
+                                             first));
+    ASSERT_TRUE(sheets.GetDispatch()->Invoke(0xB5, QvInvokeKind::Method,
+                                             {QvVariant::Missing(), first}, second));
+    const auto put = [&](const QvVariant& sheet, const std::u16string& cell,
+                         const std::u16string& text) {
+        QvVariant cellRange;
+        return sheet.GetDispatch()->Invoke(0xC5, QvInvokeKind::PropertyGet,
+                                           {QvVariant::String(cell), QvVariant::String(cell)},
+                                           cellRange) &&
+               cellRange.GetDispatch()->Invoke(0x6, QvInvokeKind::PropertyPut,
+                                               {QvVariant::String(text)}, done);
+    };
+    EXPECT_TRUE(put(first, u"A1048576", u"last of the first"));
+    EXPECT_FALSE(put(first, u"A1048577", u"past the sheet"));
+    EXPECT_FALSE(put(first, u"A2", std::u16string(32768, u'x')));
+    EXPECT_TRUE(put(second, u"A1", u"first of the second"));
+    ASSERT_TRUE(pApp->Invoke(0x22E, QvInvokeKind::PropertyPut, {QvVariant::Bool(true)}, done));
+
+    ASSERT_EQ(m_opened.size(), 1u);
+    const std::string sheet1 = qvtest::UnzipMember(m_opened[0].second, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet1.find("r=\"A1048576\""), std::string::npos);
+    const std::string sheet2 = qvtest::UnzipMember(m_opened[0].second, "xl/worksheets/sheet2.xml");
+    EXPECT_NE(sheet2.find("r=\"A1\""), std::string::npos) << sheet2;
+    EXPECT_EQ(automation.GetWrittenFile().ToUtf8String(), m_opened[0].second);
+}
+
+// Every call of the library is checked: a cell the sheet cannot hold writes no file at all,
+// rather than a workbook with the cell missing.
+TEST(QvXlsxFileTest, ACellTheSheetCannotHoldWritesNoFile) {
+    qvtest::TempTree tree;
+    const std::vector<qv::result::QvXlsxSheet> sheets = {
+        {{0, 0, "fits"}, {1048576, 0, "one row past the sheet"}}};
+    const qv::platform::LocalTime time{2025, 1, 2, 3, 4, 5, 0};
+    EXPECT_TRUE(qv::result::WriteNewWorkbook(qvtest::Qv(tree.Root()), sheets, time).IsEmpty());
+    EXPECT_TRUE(tree.List().empty());
+}
+
 TEST(QvXlsxFileTest, CellNamesParseToRowAndColumn) {
     struct Case {
         std::u16string name;
@@ -173,14 +223,6 @@ TEST(QvXlsxFileTest, CellNamesParseToRowAndColumn) {
             EXPECT_EQ(nColumn, c.nColumn);
         }
     }
-}
-
-TEST(QvXlsxFileTest, WorkbookNamesAreDatedAndNumberedAfterTheFirst) {
-    const qv::platform::LocalTime time{2025, 12, 1, 23, 59, 58, 0};
-    EXPECT_EQ(qvtest::Utf8(qv::result::MakeWorkbookName(time, 1).View()),
-              "2025-12-01_23-59-58_Result.xlsx");
-    EXPECT_EQ(qvtest::Utf8(qv::result::MakeWorkbookName(time, 2).View()),
-              "2025-12-01_23-59-58_Result-2.xlsx");
 }
 
 }  // namespace

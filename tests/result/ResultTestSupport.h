@@ -76,9 +76,20 @@ public:
             onEvent(event);
     }
     void onEnableMainWindow(bool bEnable) override { enables.push_back(bEnable); }
+    void onNotifyResult(const char16_t* szText) override {
+        results.push_back(Utf8(szText != nullptr ? szText : u""));
+    }
+    void onNotifyRowProgress(const char16_t* szText) override {
+        rowProgress.push_back(Utf8(szText != nullptr ? szText : u""));
+        if (onRowProgress)
+            onRowProgress();
+    }
 
     std::vector<ResultEvent> events;
     std::vector<bool> enables;
+    std::vector<std::string> results;      // the texts for the counts line, one per operation
+    std::vector<std::string> rowProgress;  // how far large files were
+    std::function<void()> onRowProgress;
     std::function<void(const ResultEvent&)> onEvent;
 };
 
@@ -99,6 +110,17 @@ inline void RegisterProgram(TempTree& tree, ScopedEnv& env, const std::string& e
     env.Set("XDG_CONFIG_HOME", tree.Path("xdg/config"));
     env.Set("XDG_CONFIG_DIRS", tree.Path("xdg/none"));
     env.Clear("XDG_CURRENT_DESKTOP");
+}
+
+// What the rows show after an operation: "full path|outcome" per row, "(deleted)" added for a
+// row deleted earlier.
+inline std::vector<std::string> RowOutcomes(const QvResultRowList& rows) {
+    std::vector<std::string> out;
+    for (int i = 0; i < rows.GetRowCount(); ++i) {
+        out.push_back(Utf8(rows.GetItemText(i, IQvResultRowSource::kFullPathColumn)) + "|" +
+                      Utf8(rows.OutcomeText(i).View()) + (rows.IsDeleted(i) ? " (deleted)" : ""));
+    }
+    return out;
 }
 
 // A program the desktop cannot start: its entry asks for a terminal, and the path has none.

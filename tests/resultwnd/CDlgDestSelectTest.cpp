@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -120,9 +121,39 @@ TEST_F(CDlgDestSelectTest, TheBrowseActionOpensTheFolderChooserAtTheField) {
 
     const auto& asked = m_host.AskedChoosers();
     ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(qv::ui::ToQString(asked[0].strTitle), QStringLiteral("Select Destination Folder."));
     EXPECT_EQ(qv::ui::ToQString(asked[0].strInitial), QStringLiteral("/start here"));
     EXPECT_EQ(qv::ui::ToQString(asked[1].strInitial), QStringLiteral("/chosen folder"));
     EXPECT_EQ(asked[0].pOwner, qv::ui::ToOwnerWindow(&dialog));
+}
+
+// Enter presses the focused button; in the field it presses Ok, the default.
+TEST_F(CDlgDestSelectTest, EnterPressesTheFocusedButtonOrOk) {
+    struct Case {
+        const char* what;
+        bool bCancel;
+        QDialog::DialogCode eResult;
+    } const cases[] = {
+        {"Cancel", true, QDialog::Rejected},
+        {"the destination field", false, QDialog::Accepted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDlgDestSelect dialog(nullptr);
+        Open(dialog);
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kWaitMs));
+        dialog.DestPathEdit()->setText(QStringLiteral("/typed"));
+        QWidget* pFocus = c.bCancel ? static_cast<QWidget*>(Button(dialog, "Cancel"))
+                                    : static_cast<QWidget*>(dialog.DestPathEdit());
+        pFocus->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), pFocus);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        EXPECT_EQ(dialog.result(), c.eResult);
+        EXPECT_EQ(dialog.m_strDestPath, c.bCancel ? QString() : QStringLiteral("/typed"));
+    }
 }
 
 TEST_F(CDlgDestSelectTest, Snapshot) {

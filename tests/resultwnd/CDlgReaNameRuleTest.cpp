@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -25,11 +26,39 @@ QStringList Items(const QComboBox* pCombo) {
     return items;
 }
 
+constexpr int kWaitMs = 5000;
+
+QPushButton* Button(const QDialog& dialog, const char* szText) {
+    for (QPushButton* pButton : dialog.findChildren<QPushButton*>()) {
+        if (pButton->text() == QLatin1String(szText))
+            return pButton;
+    }
+    return nullptr;
+}
+
+// Shows the dialog active, as the user has it, so that the keyboard focus is real.
+void OpenActive(QDialog& dialog) {
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kWaitMs));
+}
+
+// Gives pWidget the keyboard focus and presses Enter there.
+void PressEnterOn(QWidget* pWidget) {
+    pWidget->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), pWidget);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
 class CDlgReaNameRuleTest : public testing::Test {
 protected:
+    // As the user chooses with the keyboard: to the first item, then down to nIndex; the
+    // combo box reports each change as the user's choice.
     void Choose(QComboBox* pCombo, int nIndex) {
-        pCombo->setCurrentIndex(nIndex);
-        emit pCombo->activated(nIndex);
+        QTest::keyClick(pCombo, Qt::Key_Home);
+        for (int k = 0; k < nIndex; ++k)
+            QTest::keyClick(pCombo, Qt::Key_Down);
+        ASSERT_EQ(pCombo->currentIndex(), nIndex);
     }
     void Add(int nType, int nKind, const QString& strFind, const QString& strReplace = {}) {
         Choose(m_dialog.TypeCombo(), nType);
@@ -192,15 +221,61 @@ TEST_F(CDlgReaNameRuleTest, DeleteRemovesTheFirstSelectedRow) {
 
 TEST_F(CDlgReaNameRuleTest, OkBuildsTheRuleDocumentAndClosesTheDialog) {
     Add(0, 1, "2020_");
-    m_dialog.findChildren<QPushButton*>().first();
-    for (QPushButton* pButton : m_dialog.findChildren<QPushButton*>()) {
-        if (pButton->text() == QStringLiteral("OK"))
-            pButton->click();
-    }
+    QPushButton* pOk = Button(m_dialog, "OK");
+    ASSERT_NE(pOk, nullptr);
+    QTest::mouseClick(pOk, Qt::LeftButton);
     EXPECT_EQ(m_dialog.result(), QDialog::Accepted);
     EXPECT_EQ(qv::WriteCompactJson(m_dialog.m_jsonRule),
               R"({"file":{"preadd":"2020_"},"folder":{}})"
               "\n");
+}
+
+// Enter presses the focused button, as on Windows: on Cancel, Add or Delete it must not press
+// OK and start a rename of every listed row.
+TEST_F(CDlgReaNameRuleTest, EnterPressesTheFocusedButton) {
+    struct Case {
+        const char* button;
+        bool bOpenAfter;
+        QDialog::DialogCode eResult;
+        std::size_t nRows;
+    } const cases[] = {
+        {"Cancel", false, QDialog::Rejected, 1},
+        {"Add", true, QDialog::Rejected, 2},
+        {"Delete", true, QDialog::Rejected, 0},
+        {"OK", false, QDialog::Accepted, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        CDlgReaNameRule dialog(nullptr);
+        OpenActive(dialog);
+        dialog.FindEdit()->setText(QStringLiteral("a"));
+        dialog.OnAddRule();
+        dialog.m_listRule->selectRow(0);
+        bool bAccepted = false;
+        QObject::connect(&dialog, &QDialog::accepted, [&] { bAccepted = true; });
+
+        PressEnterOn(Button(dialog, c.button));
+
+        EXPECT_EQ(dialog.isVisible(), c.bOpenAfter);
+        EXPECT_EQ(bAccepted, c.eResult == QDialog::Accepted);
+        EXPECT_EQ(static_cast<std::size_t>(dialog.m_listRule->model()->rowCount()), c.nRows);
+    }
+}
+
+// The user types a rule and presses Enter: the rule is added, nothing else happens.
+TEST_F(CDlgReaNameRuleTest, EnterInTheTextFieldsAddsTheRule) {
+    OpenActive(m_dialog);
+    bool bAccepted = false;
+    QObject::connect(&m_dialog, &QDialog::accepted, [&] { bAccepted = true; });
+    m_dialog.FindEdit()->setText(QStringLiteral("IMG"));
+    m_dialog.ReplaceEdit()->setText(QStringLiteral("photo"));
+    PressEnterOn(m_dialog.FindEdit());
+    m_dialog.FindEdit()->setText(QStringLiteral("DSC"));
+    PressEnterOn(m_dialog.ReplaceEdit());
+
+    EXPECT_FALSE(bAccepted);
+    EXPECT_TRUE(m_dialog.isVisible());
+    EXPECT_EQ(RuleRows(), (Rows{{"File", "Change", "IMG", "photo"}, {"File", "Change", "DSC", "photo"}}));
 }
 
 TEST_F(CDlgReaNameRuleTest, Snapshot) {

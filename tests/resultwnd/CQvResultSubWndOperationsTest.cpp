@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,9 +10,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "controls/QvScriptedMessageBox.h"
 #include "controls/QvScriptedUiHost.h"
 #include "result/QvRecordingAutomation.h"
+#include "result/QvXlsxAutomation.h"
 #include "result/ResultTestSupport.h"
 #include "resultwnd/CDlgDestSelect.h"
 #include "resultwnd/CDlgReaNameRule.h"
@@ -68,6 +72,18 @@ protected:
 
     std::string P(const std::string& relative) const { return m_tree.Path(relative); }
 
+    // The real spreadsheet backend, writing its workbooks into the folder relative and
+    // opening none.
+    void UseWorkbooksIn(const std::string& relative) {
+        m_tree.AddFolder(relative);
+        m_tree.AddFile("bin/sheet app", "#!/bin/sh\n");
+        qvtest::RegisterProgram(m_tree, m_env, ".xlsx",
+                                "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                                P("bin/sheet app"));
+        m_pWindow->SetAutomationHost(std::make_unique<qv::result::QvXlsxAutomation>(
+            qvtest::Qv(P(relative)), [](const QvString&, const QvString&) { return true; }));
+    }
+
     qvtest::TempTree m_tree;
     qvtest::ScopedEnv m_env;
     qvtest::QvScriptedUiHost m_host;
@@ -106,6 +122,87 @@ TEST_F(CQvResultSubWndOperationsTest, CopyAsksForTheDestinationAndReportsInItsFr
     EXPECT_EQ(m_pWindow->Rows().GetRowCount(), 3) << "the rows never change";
     EXPECT_FALSE(m_pWindow->IsBusy());
     EXPECT_FALSE(m_pWindow->IsOperationRunning());
+}
+
+// Beyond the four columns: an "Outcome" column shows once an operation has run, the rows
+// follow their entries, a deleted row is greyed, and a new result list starts afresh.
+TEST_F(CQvResultSubWndOperationsTest, TheOutcomeColumnShowsWhatBecameOfEveryRow) {
+    m_tree.AddFile("src/a.txt", "a");
+    m_tree.AddFile("src/b.txt", "b");
+    m_tree.AddFolder("dest");
+    Create({"src/a.txt", "src/missing.txt"}, {});
+    QTableView* pList = m_pWindow->ResultList();
+    const QAbstractItemModel* pModel = pList->model();
+    EXPECT_EQ(pModel->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Outcome"));
+    EXPECT_TRUE(pList->isColumnHidden(4)) << "a user who runs no operation sees the four columns";
+    const auto cell = [&](int nRow, int nColumn) {
+        return pModel->data(pModel->index(nRow, nColumn)).toString().toStdString();
+    };
+    const auto textColour = [&](int nRow) {
+        return pModel->data(pModel->index(nRow, 0), Qt::ForegroundRole).value<QBrush>().color();
+    };
+
+    AnswerDest(P("dest"), false);
+    m_pWindow->OnMove();
+    EXPECT_FALSE(pList->isColumnHidden(4));
+    EXPECT_EQ(cell(0, 3), P("dest/a.txt"));
+    EXPECT_EQ(cell(0, 4), "Moved to " + P("dest/a.txt"));
+    EXPECT_EQ(cell(1, 3), P("src/missing.txt"));
+    EXPECT_EQ(cell(1, 4), "Failed: No such file or directory");
+
+    m_boxes.Script(QvMsgAnswer::Yes);
+    m_pWindow->OnDelete();
+    EXPECT_EQ(cell(0, 4), "Deleted");
+    EXPECT_EQ(textColour(0), QColor(110, 110, 110));
+    EXPECT_EQ(textColour(1), QColor(81, 156, 214));
+    EXPECT_FALSE(m_tree.Exists("dest/a.txt"));
+
+    QvStringArray files;
+    files.Add(qvtest::Qv(P("src/b.txt")));
+    m_pWindow->UpdateSubWnd(QvResultListDocument::WriteUpdateForm(files, {}).c_str());
+    EXPECT_TRUE(pList->isColumnHidden(4));
+    EXPECT_EQ(cell(0, 4), "");
+    EXPECT_EQ(textColour(0), QColor(81, 156, 214));
+}
+
+// The counts line shows the operation just run, also when no row sent an event.
+TEST_F(CQvResultSubWndOperationsTest, AnOperationOnAnEmptyListReportsItsCounts) {
+    Create({}, {});
+    m_pWindow->OnDelete();
+    EXPECT_EQ(m_delegate.events, (Events{Completion("Result Delete Complete!")}));
+    EXPECT_EQ(m_delegate.results, std::vector<std::string>{" Succces:0, Failed:0"});
+    EXPECT_TRUE(m_boxes.ShownBoxes().empty()) << "nothing to ask about";
+}
+
+TEST_F(CQvResultSubWndOperationsTest, ARelativeDestinationIsRefusedWithAMessage) {
+    m_tree.AddFile("src/a.txt", "a");
+    Create({"src/a.txt"}, {});
+    AnswerDest("relative/dest", false);
+    m_pWindow->OnCopy();
+    ASSERT_EQ(m_boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(m_boxes.ShownBoxes()[0].request.strText,
+              QStringLiteral("The destination must be a full path, starting with \"/\"."));
+    EXPECT_TRUE(m_delegate.events.empty());
+    EXPECT_TRUE(m_delegate.enables.empty());
+    EXPECT_FALSE(fs::exists("relative"));
+}
+
+// Escape while one large file copies is heard within the file, and the completion says the
+// copy was stopped.
+TEST_F(CQvResultSubWndOperationsTest, EscapeStopsALargeFilePartWay) {
+    m_tree.AddFile("src/big.bin");
+    ASSERT_EQ(truncate(P("src/big.bin").c_str(), 9 << 20), 0);
+    m_tree.AddFolder("dest");
+    Create({"src/big.bin"}, {});
+    m_delegate.onRowProgress = [this] { QTest::keyClick(m_pWindow->ResultList(), Qt::Key_Escape); };
+    AnswerDest(P("dest"), false);
+
+    m_pWindow->OnCopy();
+
+    EXPECT_FALSE(m_delegate.rowProgress.empty());
+    EXPECT_EQ(m_delegate.events, (Events{Progress("Copy [0/1] Process", " Succces:0, Failed:1"),
+                                         Completion("Result Copy to Dest Stopped!")}));
+    EXPECT_TRUE(m_tree.List("dest").empty());
 }
 
 TEST_F(CQvResultSubWndOperationsTest, TheNextDialogStartsAtTheLastDestination) {
@@ -169,7 +266,7 @@ TEST_F(CQvResultSubWndOperationsTest, DeleteAsksOnceAndNoEndsTheCommand) {
     EXPECT_EQ(m_tree.List(), (std::vector<std::string>{"src/", "xdg/", "xdg/empty/"}));
 }
 
-TEST_F(CQvResultSubWndOperationsTest, EscapeStopsAfterTheRowInHandAndTheFrameEndsAsUsual) {
+TEST_F(CQvResultSubWndOperationsTest, EscapeStopsAfterTheRowInHandAndSaysItStopped) {
     for (int i = 0; i < 5; ++i)
         m_tree.AddFile("src/f" + std::to_string(i));
     Create({"src/f0", "src/f1", "src/f2", "src/f3", "src/f4"}, {});
@@ -183,7 +280,7 @@ TEST_F(CQvResultSubWndOperationsTest, EscapeStopsAfterTheRowInHandAndTheFrameEnd
 
     EXPECT_EQ(m_delegate.events, (Events{Progress("Delete [0/5] Process", " Succces:1, Failed:0"),
                                          Progress("Delete [1/5] Process", " Succces:2, Failed:0"),
-                                         Completion("Result Delete Complete!")}));
+                                         Completion("Result Delete Stopped!")}));
     EXPECT_FALSE(m_tree.Exists("src/f1"));
     EXPECT_TRUE(m_tree.Exists("src/f2"));
     // Escape outside an operation is the window's own again.
@@ -232,11 +329,13 @@ TEST_F(CQvResultSubWndOperationsTest, RenameRunsTheRulesOfTheDialog) {
     m_tree.AddFolder("src/album");
     Create({"src/photo.jpg"}, {"src/album"});
     qvtest::WhenModal<CDlgReaNameRule>([](CDlgReaNameRule& dialog) {
-        dialog.KindCombo()->setCurrentIndex(1);
-        emit dialog.KindCombo()->activated(1);
-        dialog.FindEdit()->setText(QStringLiteral("2020_"));
-        dialog.OnAddRule();
-        dialog.accept();
+        QTest::keyClick(dialog.KindCombo(), Qt::Key_Down);
+        QTest::keyClicks(dialog.FindEdit(), QStringLiteral("2020_"));
+        QTest::keyClick(dialog.FindEdit(), Qt::Key_Return);
+        for (QPushButton* pButton : dialog.findChildren<QPushButton*>()) {
+            if (pButton->text() == QStringLiteral("OK"))
+                pButton->click();
+        }
     });
 
     m_pWindow->OnRename();
@@ -265,6 +364,8 @@ TEST_F(CQvResultSubWndOperationsTest, SaveTxtWritesTheFileAndTellsWhenNoProgramI
     for (const auto& entry : fs::directory_iterator(g_home.Tree().Path("user")))
         files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(m_delegate.results, std::vector<std::string>{files[0].string()})
+        << "the completion names the file written";
     EXPECT_EQ(g_home.Tree().Read("user/" + files[0].filename().string()),
               "Result List\n[0] " + P("src/a.txt") + "\n[1] " + P("src/dir") + "\n");
 }
@@ -305,6 +406,34 @@ TEST_F(CQvResultSubWndOperationsTest, SaveExcelSendsTheCallsInItsFrame) {
     EXPECT_EQ(m_delegate.events, (Events{Completion("Result List Excel Send Complete!")}));
     EXPECT_EQ(m_delegate.enables, (std::vector<bool>{false, true}));
     EXPECT_TRUE(m_boxes.ShownBoxes().empty());
+}
+
+TEST_F(CQvResultSubWndOperationsTest, SaveExcelNamesTheWorkbookWritten) {
+    Create({"src/a.txt"}, {});
+    UseWorkbooksIn("sheets");
+
+    m_pWindow->OnSaveExcel();
+
+    const std::vector<std::string> written = m_tree.List("sheets");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(m_delegate.results, std::vector<std::string>{P("sheets/" + written[0])});
+    EXPECT_EQ(m_delegate.events, (Events{Completion("Result List Excel Send Complete!")}));
+}
+
+// A path longer than a cell holds: the message names its row, no file is left and no
+// completion is sent.
+TEST_F(CQvResultSubWndOperationsTest, APathTooLongForACellFailsTheSpreadsheetExport) {
+    Create({"src/a.txt", "src/" + std::string(40000, 'x')}, {});
+    UseWorkbooksIn("sheets");
+
+    m_pWindow->OnSaveExcel();
+
+    ASSERT_EQ(m_boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(m_boxes.ShownBoxes()[0].request.strText,
+              QStringLiteral("The path of row 1 is longer than a spreadsheet cell holds (32,767 "
+                             "characters); nothing was sent."));
+    EXPECT_TRUE(m_delegate.events.empty());
+    EXPECT_TRUE(m_tree.List("sheets").empty());
 }
 
 TEST_F(CQvResultSubWndOperationsTest, ASpreadsheetThatCannotStartIsSaidBeforeAnyFrame) {

@@ -6,17 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
-#include <latch>
 #include <string>
-#include <thread>
 
 #include "foundation/QvEvent.h"
 #include "foundation/QvPath.h"
 #include "search/CQvFileMng.h"
 #include "support/AsOrdinaryUser.h"
+#include "support/ExchangeLoop.h"
 #include "support/NamedTrees.h"
 #include "support/RecordingUiHost.h"
 #include "support/ScopedFileLimit.h"
@@ -91,10 +89,72 @@ TEST(CQvFileMngCopyTreeTest, ADestinationInsideTheSourceFailsAndCopiesNothing) {
     }
 }
 
-TEST(CQvFileMngCopyTreeTest, AMissingSourceFailsAfterTheDestinationIsMade) {
+// Nothing is made before the source is open: a source that is gone, or a file now, leaves no
+// empty folder behind.
+TEST(CQvFileMngCopyTreeTest, ASourceThatIsNoFolderFailsAndMakesNothing) {
     qvtest::TempTree tree;
+    tree.AddFile("file", "f");
     EXPECT_FALSE(Copy(tree.Path("missing"), tree.Path("made")));
-    EXPECT_THAT(tree.List(), ElementsAre("made/"));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(Copy(tree.Path("file"), tree.Path("made")));
+    EXPECT_EQ(errno, ENOTDIR);
+    EXPECT_THAT(tree.List(), ElementsAre("file"));
+}
+
+// As cp -rp: the folders the copy makes get the mode and times of theirs once their contents
+// are in; a folder that was there keeps its own.
+TEST(CQvFileMngCopyTreeTest, FoldersTheCopyMakesKeepTheModeAndTimesOfTheirSources) {
+    qvtest::TempTree tree;
+    tree.AddFile("src/sub/f.txt", "f");
+    tree.AddFolder("into/src");
+    ASSERT_EQ(chmod(tree.Path("src/sub").c_str(), 0750), 0);
+    ASSERT_EQ(chmod(tree.Path("src").c_str(), 0700), 0);
+    const timespec times[2] = {{1000000000, 0}, {1200000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, tree.Path("src/sub").c_str(), times, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, tree.Path("src").c_str(), times, 0), 0);
+    ASSERT_EQ(chmod(tree.Path("into/src").c_str(), 0755), 0);
+
+    EXPECT_TRUE(Copy(tree.Path("src"), tree.Path("made")));
+    EXPECT_TRUE(Copy(tree.Path("src"), tree.Path("into/src")));
+
+    struct Case {
+        const char* path;
+        unsigned mode;
+        time_t mtime;
+    } const cases[] = {
+        {"made", 0700, 1200000000},
+        {"made/sub", 0750, 1200000000},
+        {"into/src/sub", 0750, 1200000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        struct stat st {};
+        ASSERT_EQ(stat(tree.Path(c.path).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_mtim.tv_sec, c.mtime);
+    }
+    struct stat kept {};
+    ASSERT_EQ(stat(tree.Path("into/src").c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_mode & 07777, 0755u);
+}
+
+// The Windows copy refuses a read-only destination: the file stays and the copy fails.
+TEST(CQvFileMngCopyTreeTest, AReadOnlyFileInTheTargetStays) {
+    qvtest::TempTree tree;
+    tree.AddFile("src/f.txt", "new");
+    tree.AddFile("dst/f.txt", "read-only");
+    ASSERT_EQ(chmod(tree.Path("dst/f.txt").c_str(), 0444), 0);
+    EXPECT_FALSE(Copy(tree.Path("src"), tree.Path("dst")));
+    EXPECT_EQ(tree.Read("dst/f.txt"), "read-only");
+}
+
+TEST(CQvFileMngCopyTreeTest, TheDestinationIsNamedExactlyAsGiven) {
+    qvtest::TempTree tree;
+    tree.AddFile("src/f.txt", "f");
+    tree.AddFolder("dst");
+    EXPECT_TRUE(Copy(tree.Path("src"), tree.Path("dst ")));
+    EXPECT_EQ(tree.Read("dst /f.txt"), "f");
+    EXPECT_THAT(tree.List("dst"), IsEmpty());
 }
 
 TEST(CQvFileMngCopyTreeTest, ASetStopSignalCopiesNothing) {
@@ -270,20 +330,11 @@ TEST(CQvFileMngDeleteTreeTest, AFolderSwappedForALinkNeverLeadsOutside) {
             tree.AddFile("victim/sub/deeper/g" + std::to_string(i));
         }
         tree.AddLink("victim/swap", "../outside");
-        const int folder = open(tree.Path("victim").c_str(), O_RDONLY | O_DIRECTORY);
-        ASSERT_GE(folder, 0);
-        std::atomic<bool> bDone{false};
-        std::latch started(1);
-        std::thread swapper([&] {
-            started.count_down();
-            while (!bDone.load())
-                renameat2(folder, "sub", folder, "swap", RENAME_EXCHANGE);
-        });
-        started.wait();
-        Delete(tree.Path("victim"));
-        bDone = true;
-        swapper.join();
-        close(folder);
+        {
+            const qvtest::ExchangeLoop swapper(tree.Path("victim"), "sub", "swap");
+            ASSERT_TRUE(swapper.IsReady());
+            Delete(tree.Path("victim"));
+        }
         ASSERT_EQ(tree.List("outside"), outside);
         Delete(tree.Path("victim"));
         unlink(tree.Path("victim/swap").c_str());
