@@ -192,8 +192,6 @@ QvNextFolder QvFolderLister::HandOut(QvReadNode& node, platform::FolderHandle&& 
     if (bByReader)
         pool.AddToWindow(node);
     pool.Published(node);
-    // Waking readers costs more than the listing took: the walk must not wait for it.
-    pool.WakeFor(m_children.size() - nFrom, bByReader);
     return next;
 }
 

@@ -18,9 +18,6 @@ constexpr unsigned kFoldersBeforeReaders = 16;
 constexpr std::size_t kDescriptorsPerLister = 2;
 
 constexpr std::chrono::milliseconds kFrame{IQvUiHost::kFrameMilliseconds};
-// Folders below the walk's folder this many levels up are near: they may use all of the
-// read-ahead window, those further on half of it.
-constexpr std::size_t kNearLevels = 2;
 // How long the walk looks at a folder a reader is listing before it sleeps until it is done.
 constexpr std::chrono::microseconds kSpinFor{100};
 
@@ -125,7 +122,6 @@ void QvReadAheadWalk::Walk() {
         m_strBytes.resize(frame.nBytesAbove);
         m_frames.pop_back();
         Free(*pOwner);
-        NoteWhereWalkIs();
     }
 }
 
@@ -181,7 +177,6 @@ void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
     m_strPath.append(node.names, entry.nNameAt, entry.nNameUnits);
     if (m_report.WantsBytes())
         m_strBytes.append(1, static_cast<char>(kPathSep)).append(child.strName);
-    NoteWhereWalkIs();
 }
 
 void QvReadAheadWalk::OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder) {
@@ -264,15 +259,6 @@ void QvReadAheadWalk::Drain(QvNodePtr& pOwner) {
 void QvReadAheadWalk::Free(QvNodePtr& pOwner) {
     m_pPool->RemoveFromWindow(*pOwner);
     FreeNodeTree(std::move(pOwner));
-}
-
-void QvReadAheadWalk::NoteWhereWalkIs() {
-    if (m_frames.empty())
-        return;
-    const QvReadNode& near =
-        **m_frames[m_frames.size() - std::min<std::size_t>(m_frames.size(), kNearLevels + 1)]
-              .pOwner;
-    m_pPool->WalkNearTo(near.nKey + near.nSpan);
 }
 
 void QvReadAheadWalk::StartReaders() {

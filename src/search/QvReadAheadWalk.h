@@ -89,7 +89,6 @@ private:
     void Drain(QvNodePtr& pOwner);
     void Free(QvNodePtr& pOwner);
     void StartReaders();
-    void NoteWhereWalkIs();
     void Finish();
     // Counts entries passed for the pump, which asks once per so many entries.
     void Pass(std::uint32_t nEntries);
