@@ -33,6 +33,8 @@ QvNextFolder QvFolderLister::List(QvNextFolder&& next, unsigned nQueue, bool bBy
         m_context.pool.Published(node);
         return {};
     }
+    if (bByReader && m_context.pReaderWatch != nullptr)
+        m_context.pReaderWatch->onReaderOpened(node.strName);
     if (!ClaimOrIsNew(node)) {
         node.bUnlisted = true;
         m_context.pool.Published(node);
@@ -93,8 +95,11 @@ void QvFolderLister::Read(QvReadNode& node, platform::FolderHandle&& folder) {
         const platform::ReadStatus status = m_reader.Next(entry);
         if (status == platform::ReadStatus::Entry) {
             AddEntry(node, entry, nOrdinal++);
-            if (nOrdinal % kEntriesPerStopCheck == 0 && m_context.pool.IsStopping())
-                break;
+            if (nOrdinal % kEntriesPerStopCheck == 0) {
+                node.nProgress.store(nOrdinal, std::memory_order_relaxed);
+                if (m_context.pool.IsStopping())
+                    break;
+            }
             if (m_pWatch != nullptr && nOrdinal % kEntriesPerPump == 0 && !m_pWatch->GoOnListing())
                 break;
             continue;

@@ -18,8 +18,6 @@ constexpr unsigned kFoldersBeforeReaders = 16;
 constexpr std::size_t kDescriptorsPerLister = 2;
 
 constexpr std::chrono::milliseconds kFrame{IQvUiHost::kFrameMilliseconds};
-// How long the walk looks at a folder a reader is listing before it sleeps until it is done.
-constexpr std::chrono::microseconds kSpinFor{100};
 
 }  // namespace
 
@@ -66,8 +64,9 @@ void QvReadAheadWalk::Prepare() {
     m_pNodes = std::make_unique<QvNodeRecycler>(m_nWalkOwner + 1);
     m_pClaims = std::make_unique<QvFolderClaims>();
     m_pFolders = std::make_unique<QvNodeFolders>(nKept);
-    m_pContext = std::make_unique<QvListContext>(QvListContext{
-        m_matcher, *m_pClaims, *m_pFolders, *m_pNodes, *m_pPool, m_report.WantsBytes()});
+    m_pContext = std::make_unique<QvListContext>(
+        QvListContext{m_matcher, *m_pClaims, *m_pFolders, *m_pNodes, *m_pPool,
+                      m_report.WantsBytes(), m_pReaderWatch});
     m_pLister = std::make_unique<QvFolderLister>(*m_pContext, m_nWalkOwner);
     m_pLister->SetWatch(this);
 }
@@ -118,6 +117,8 @@ void QvReadAheadWalk::Walk() {
         if (node.nReadError != 0)
             m_report.Error(m_strPath, node.nReadError);
         QvNodePtr* pOwner = frame.pOwner;
+        if (!GiveBackPassedBy(node))
+            return;
         m_strPath.resize(frame.nPathAbove);
         m_strBytes.resize(frame.nBytesAbove);
         m_frames.pop_back();
@@ -150,10 +151,11 @@ const std::u16string& QvReadAheadWalk::PathOf(const QvReadNode& node, const QvLi
 
 void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
     QvNodePtr& pOwner = entry.pChild;
+    // May put a node of the walk's own in the reader's place.
+    if (!pOwner->bOnDemand && !MakeListed(pOwner))
+        return;
     QvReadNode& child = *pOwner;
     platform::FolderHandle folder;
-    if (!child.bOnDemand && !MakeListed(child))
-        return;
     if (child.bOnDemand || child.bLeftToWalk)
         OpenOnDemand(child, folder);
     if (child.nOpenError == 0 && !m_walked.Insert(child.identity)) {
@@ -186,7 +188,8 @@ void QvReadAheadWalk::OpenOnDemand(QvReadNode& node, platform::FolderHandle& fol
     folder.Close();
 }
 
-bool QvReadAheadWalk::MakeListed(QvReadNode& node) {
+bool QvReadAheadWalk::MakeListed(QvNodePtr& pOwner) {
+    QvReadNode& node = *pOwner;
     if (node.state.load(std::memory_order_acquire) == QvNodeState::Listed)
         return true;
     if (m_pPool->TakeQueued(node)) {
@@ -195,7 +198,58 @@ bool QvReadAheadWalk::MakeListed(QvReadNode& node) {
     }
     // A reader has it and is nearly done, as a rule: sleeping until it says so would cost the
     // walk more than the rest of the listing takes.
-    return SpinUntilListed(node) || AwaitListed(node);
+    switch (WaitWhileReaderGoesOn(node)) {
+        case QvWaitEnd::Listed:
+            return true;
+        case QvWaitEnd::Stopped:
+            return false;
+        case QvWaitEnd::Stalled:
+            break;
+    }
+    ListInstead(pOwner);
+    return true;
+}
+
+QvReadAheadWalk::QvWaitEnd QvReadAheadWalk::WaitWhileReaderGoesOn(const QvReadNode& node) {
+    std::uint32_t nSeen = node.nProgress.load(std::memory_order_relaxed);
+    auto until = std::chrono::steady_clock::now() + m_stallAfter;
+    for (unsigned i = 1;; ++i) {
+        if (node.state.load(std::memory_order_acquire) == QvNodeState::Listed)
+            return QvWaitEnd::Listed;
+        if (i % 64 != 0)
+            continue;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < until)
+            continue;
+        // A large folder: its reader is still at it, and the window stays alive meanwhile.
+        const std::uint32_t nProgress = node.nProgress.load(std::memory_order_relaxed);
+        if (nProgress == nSeen)
+            return QvWaitEnd::Stalled;
+        nSeen = nProgress;
+        until = now + m_stallAfter;
+        m_pUtil->PumpFrame();
+        if (IsStopped())
+            return QvWaitEnd::Stopped;
+    }
+}
+
+void QvReadAheadWalk::ListInstead(QvNodePtr& pOwner) {
+    // The reader is held up, by the machine's other work as a rule, and everything the walk
+    // does next waits for this folder: the walk lists it itself, into a node of its own, and
+    // the reader's is given back once the reader is done with it.
+    QvNodePtr pFresh = m_pNodes->Make(m_nWalkOwner);
+    const QvReadNode& old = *pOwner;
+    pFresh->pParent = old.pParent;
+    pFresh->strName = old.strName;
+    pFresh->nQueue = old.nQueue;
+    pFresh->nKey = old.nKey;
+    pFresh->nSpan = old.nSpan;
+    pFresh->expected = old.expected;
+    pFresh->bClaimed = old.bClaimed;
+    pFresh->bOnDemand = true;
+    pOwner->bCancelled.store(true, std::memory_order_relaxed);
+    m_passedBy.push_back(std::move(pOwner));
+    pOwner = std::move(pFresh);
 }
 
 bool QvReadAheadWalk::AwaitListed(QvReadNode& node) {
@@ -214,16 +268,6 @@ bool QvReadAheadWalk::GoOnListing() {
     return !IsStopped();
 }
 
-bool QvReadAheadWalk::SpinUntilListed(const QvReadNode& node) const {
-    const auto until = std::chrono::steady_clock::now() + kSpinFor;
-    for (unsigned i = 1;; ++i) {
-        if (node.state.load(std::memory_order_acquire) == QvNodeState::Listed)
-            return true;
-        if (i % 64 == 0 && std::chrono::steady_clock::now() >= until)
-            return false;
-    }
-}
-
 void QvReadAheadWalk::ListHere(QvReadNode& node, platform::FolderHandle&& folder) {
     QvNextFolder next;
     next.pNode = &node;
@@ -234,18 +278,23 @@ void QvReadAheadWalk::ListHere(QvReadNode& node, platform::FolderHandle&& folder
 }
 
 void QvReadAheadWalk::Drain(QvNodePtr& pOwner) {
+    // A stop leaves the tree for the end, after the readers.
+    if (Settle(*pOwner, true))
+        FreeNodeTree(std::move(pOwner));
+}
+
+bool QvReadAheadWalk::Settle(QvReadNode& top, bool bWait) {
     // Readers may still be below it: each node is done (or taken out) before any is freed.
-    std::vector<QvReadNode*> pending{pOwner.get()};
+    std::vector<QvReadNode*> pending{&top};
     while (!pending.empty()) {
         QvReadNode& node = *pending.back();
         pending.pop_back();
         node.bCancelled.store(true, std::memory_order_relaxed);
         if (!node.bOnDemand && node.state.load(std::memory_order_acquire) != QvNodeState::Listed) {
-            if (m_pPool->TakeQueued(node)) {
+            if (m_pPool->TakeQueued(node))
                 m_pLister->Skip(node);
-            } else if (!AwaitListed(node)) {
-                return;  // stopped: the tree goes at the end, after the readers
-            }
+            else if (!bWait || !AwaitListed(node))
+                return false;
         }
         m_pPool->RemoveFromWindow(node);
         for (QvListedEntry& entry : node.entries) {
@@ -253,7 +302,19 @@ void QvReadAheadWalk::Drain(QvNodePtr& pOwner) {
                 pending.push_back(entry.pChild.get());
         }
     }
-    FreeNodeTree(std::move(pOwner));
+    return true;
+}
+
+bool QvReadAheadWalk::GiveBackPassedBy(const QvReadNode& parent) {
+    // Their readers may still climb to the parent: it stays until they are done. The walk
+    // left every folder below it already, so theirs are the last ones passed by.
+    while (!m_passedBy.empty() && m_passedBy.back()->pParent == &parent) {
+        if (!Settle(*m_passedBy.back(), true))
+            return false;
+        FreeNodeTree(std::move(m_passedBy.back()));
+        m_passedBy.pop_back();
+    }
+    return true;
 }
 
 void QvReadAheadWalk::Free(QvNodePtr& pOwner) {
@@ -275,6 +336,9 @@ void QvReadAheadWalk::Finish() {
     m_frames.clear();
     if (m_pRoot)
         FreeNodeTree(std::move(m_pRoot));
+    for (QvNodePtr& pNode : m_passedBy)
+        FreeNodeTree(std::move(pNode));
+    m_passedBy.clear();
     m_pLister.reset();
     m_pContext.reset();
     m_pFolders.reset();

@@ -32,7 +32,9 @@ namespace qv {
 // folders in the walk's order, each folder (device and inode) entered once, by the first path
 // in that order, pending window events dispatched by the same rule, a set stop ending it before
 // the next entry. A folder no reader has started is listed by the walk itself, so a small tree
-// is walked before the readers are started at all.
+// is walked before the readers are started at all; so is one whose reader gets no further in
+// it for a while (the machine's other work took its processor), since all the walk does next
+// waits for that folder.
 class QvReadAheadWalk final : private IQvListingWatch {
 public:
     // Subfolders are always entered: without them there is nothing to read ahead.
@@ -52,6 +54,11 @@ public:
     void SetReadersFromStart(bool bOn) { m_bReadersFromStart = bOn; }
     void SetKeptFolders(std::size_t nKept) { m_nKeptOverride = nKept; }
     void SetWindowBytes(std::size_t nBytes) { m_nWindowBytes = nBytes; }
+    // How long a reader may get no further in a folder the walk needs before the walk lists it
+    // itself.
+    void SetListInsteadAfter(std::chrono::microseconds after) { m_stallAfter = after; }
+    // Not owned; told as readers start on folders.
+    void SetReaderWatch(IQvReaderWatch* pWatch) { m_pReaderWatch = pWatch; }
     // Not owned; gets the bytes of each file result's path.
     void SetPathBytes(IQvFindPathBytes* pBytes) { m_report.SetPathBytes(pBytes); }
     // How many readers the last run started (0 when it stayed on the calling thread).
@@ -62,6 +69,8 @@ public:
     // 1.5 MiB: the listings of some thousand folders of a usual tree, their subfolders' nodes
     // counted.
     static constexpr std::size_t kDefaultWindowBytes = 3 << 19;
+    // A few times what listing a usual folder takes.
+    static constexpr std::chrono::microseconds kDefaultListInsteadAfter{60};
 
 private:
     struct Frame {
@@ -80,13 +89,20 @@ private:
     // m_strPath with the entry's name after it, in m_strHit.
     const std::u16string& PathOf(const QvReadNode& node, const QvListedEntry& entry);
     void OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder);
-    // False when a stop came first.
-    bool MakeListed(QvReadNode& node);
+    // False when a stop came first; may put a node of the walk's own in the reader's place.
+    bool MakeListed(QvNodePtr& pOwner);
+    enum class QvWaitEnd { Listed, Stalled, Stopped };
+    QvWaitEnd WaitWhileReaderGoesOn(const QvReadNode& node);
+    // Puts an unlisted node, opened and listed on demand, in the place of the reader's.
+    void ListInstead(QvNodePtr& pOwner);
     bool AwaitListed(QvReadNode& node);
     bool GoOnListing() override;
-    bool SpinUntilListed(const QvReadNode& node) const;
     void ListHere(QvReadNode& node, platform::FolderHandle&& folder);
     void Drain(QvNodePtr& pOwner);
+    // True once no reader is in the tree below top any more (with bWait: false on a stop).
+    bool Settle(QvReadNode& top, bool bWait);
+    // Frees the nodes passed by below parent once no reader is in them; false on a stop.
+    bool GiveBackPassedBy(const QvReadNode& parent);
     void Free(QvNodePtr& pOwner);
     void StartReaders();
     void Finish();
@@ -100,6 +116,8 @@ private:
     bool m_bReadersFromStart = false;
     std::optional<std::size_t> m_nKeptOverride;
     std::size_t m_nWindowBytes = kDefaultWindowBytes;
+    std::chrono::microseconds m_stallAfter = kDefaultListInsteadAfter;
+    IQvReaderWatch* m_pReaderWatch = nullptr;
     unsigned m_nStarted = 0;
     std::uint64_t m_nEntriesListed = 0;
 
@@ -119,6 +137,8 @@ private:
     unsigned m_nUntilPump = 1;
     QvFolderSet m_walked;
     QvNodePtr m_pRoot;
+    // Nodes the walk listed again itself, given back when the walk leaves their parent.
+    std::vector<QvNodePtr> m_passedBy;
     std::vector<Frame> m_frames;
     std::u16string m_strPath;  // the folder the walk is in
     std::string m_strBytes;    // and its bytes, when the report wants them

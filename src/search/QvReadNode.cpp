@@ -84,6 +84,7 @@ void QvReadNode::Reset() {
     bytes.clear();
     state.store(QvNodeState::Taken, std::memory_order_relaxed);
     bCancelled.store(false, std::memory_order_relaxed);
+    nProgress.store(0, std::memory_order_relaxed);
     folder.Close();
     nFolderUsers.store(0, std::memory_order_relaxed);
     bKeptFolder = false;

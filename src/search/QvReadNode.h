@@ -99,6 +99,8 @@ struct QvReadNode {
 
     std::atomic<QvNodeState> state{QvNodeState::Taken};
     std::atomic<bool> bCancelled{false};  // the walk will not enter it
+    // Entries read so far, every so many, while a reader lists it.
+    std::atomic<std::uint32_t> nProgress{0};
 
     // Kept open while subfolders still have to be opened against it; each of those holds a
     // use, and whoever gives back the last one closes it.

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/CQvWinUtilFunc.h"
@@ -113,6 +114,8 @@ struct WalkSetup {
     std::size_t nWindowBytes = qv::QvReadAheadWalk::kDefaultWindowBytes;
     const QvEvent* pStop = nullptr;
     bool bPathBytes = false;  // the bytes of the paths handed over too
+    // The walk lists every folder itself that a reader is still at when the walk needs it.
+    bool bListInstead = false;
 };
 
 Outcome Search(const std::string& root, const Query& q, const WalkSetup& setup,
@@ -134,6 +137,8 @@ Outcome Search(const std::string& root, const Query& q, const WalkSetup& setup,
         if (setup.nKeptFolders != ~std::size_t{0})
             walk.SetKeptFolders(setup.nKeptFolders);
         walk.SetWindowBytes(setup.nWindowBytes);
+        if (setup.bListInstead)
+            walk.SetListInsteadAfter(std::chrono::microseconds{0});
         walk.SetPathBytes(pBytes);
         walk.Run(qv::FromNativePath(root), setup.pStop);
         outcome.nReaders = walk.ReadersStarted();
@@ -184,7 +189,8 @@ std::string CompareWithOneThread(const std::string& root, const std::vector<Walk
     return {};
 }
 
-const std::vector<WalkSetup> kOneTwoEight = {{.nReaders = 1}, {.nReaders = 2}, {.nReaders = 8}};
+const std::vector<WalkSetup> kOneTwoEight = {
+    {.nReaders = 1}, {.nReaders = 2}, {.nReaders = 8}, {.nReaders = 8, .bListInstead = true}};
 // As the engine runs it: the walk lists the first folders itself and the readers join later.
 const std::vector<WalkSetup> kJoiningLater = {{.nReaders = 2, .bFromStart = false},
                                               {.nReaders = 8, .bFromStart = false}};
@@ -393,6 +399,60 @@ TEST(QvReadAheadWalkTest, AStopDuringALargeListingEndsItThere) {
         EXPECT_LT(outcome.nEntriesListed, std::uint64_t{kFiles}) << "the whole folder was read";
         EXPECT_TRUE(outcome.files.empty());
     }
+}
+
+// Holds the reader that opens the folder "held" until the walk has found a file in it.
+class HoldOneReader final : public qv::IQvReaderWatch, public qvtest::FindSink {
+public:
+    explicit HoldOneReader(const QvStringArray& files) : m_files(files) {}
+    void onReaderOpened(std::string_view name) override {
+        if (name != "held")
+            return;
+        m_held.Set();
+        bReleasedByWalk = m_release.WaitFor(std::chrono::seconds(10));
+    }
+    void onFindCount(int nFile, int) override {
+        if (nFile > 0 &&
+            m_files.GetAt(nFile - 1).ToUtf8String().find("/held/") != std::string::npos)
+            m_release.Set();
+    }
+    // The walk's first pump, before it enters any folder: a reader gets to "held" first.
+    void AwaitHeld() { bHeldFirst = m_held.WaitFor(std::chrono::seconds(30)); }
+
+    bool bHeldFirst = false;
+    bool bReleasedByWalk = false;
+
+private:
+    const QvStringArray& m_files;
+    QvEvent m_held;
+    QvEvent m_release;
+};
+
+// A reader that gets no further in a folder (the machine gave its processor to other work) does
+// not hold up the walk: the walk lists that folder itself and goes on, and the reader's listing
+// is given back once the reader is done, after the walk has left the folder's parent.
+TEST(QvReadAheadWalkTest, AReaderHeldUpInAFolderDoesNotHoldUpTheWalk) {
+    qvtest::TempTree tree;
+    for (const char* file :
+         {"t/a/hit-a.txt", "t/d/held/hit-in-held.txt", "t/d/held/sub/hit-sub.txt",
+          "t/d/held/sub/deeper/x.txt", "t/d/other/hit-other.txt", "t/e/hit-e.txt", "t/hit-top.txt"})
+        tree.AddFile(file);
+    const QvStringArray names = Filters({"hit"}), none;
+    QvStringArray files, folders;
+    HoldOneReader hold(files);
+    qvtest::RecordingUiHost host;
+    bool bFirstPump = true;
+    host.onDispatch = [&] {
+        if (std::exchange(bFirstPump, false))
+            hold.AwaitHeld();
+    };
+    qv::QvReadAheadWalk walk(names, none, none, files, folders, &hold, 8);
+    walk.SetReadersFromStart(true);
+    walk.SetReaderWatch(&hold);
+    walk.Run(qv::FromNativePath(tree.Path("t")));
+    EXPECT_TRUE(hold.bHeldFirst) << "no reader opened the folder before the walk got there";
+    EXPECT_TRUE(hold.bReleasedByWalk) << "the walk waited for the reader";
+    EXPECT_EQ(Bytes(files), Search(tree.Path("t"), {{"hit"}, {}, {}}, {}).files);
 }
 
 // Notes the most descriptors open at any report.
