@@ -77,7 +77,8 @@ int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd) {
         printer.Finish(folders);
     if (!FinishOutput(out, errFd) || report.RootFailed())
         return kExitTrouble;
-    return files.GetCount() + folders.GetCount() > 0 ? kExitFound : kExitNothingFound;
+    const int nFiles = options.bJson ? files.GetCount() : printer.FilesFound();
+    return nFiles + folders.GetCount() > 0 ? kExitFound : kExitNothingFound;
 }
 
 }  // namespace qv
