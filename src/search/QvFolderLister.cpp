@@ -22,7 +22,8 @@ constexpr std::uint32_t kEntriesPerStopCheck = 256;
 QvNextFolder QvFolderLister::List(QvNextFolder&& next, unsigned nQueue, bool bByReader) {
     QvReadNode& node = *next.pNode;
     platform::FolderHandle folder;
-    if (!Open(next, folder) || !folder.GetIdentity(node.identity)) {
+    platform::FolderPlace place;
+    if (!Open(next, folder) || !platform::GetFolderPlace(folder, place)) {
         const int nError = errno != 0 ? errno : EIO;
         // Out of descriptors is a state of this process, not of the folder: the walk tries
         // again when it gets there, once the readers' own descriptors may have gone back.
@@ -33,6 +34,7 @@ QvNextFolder QvFolderLister::List(QvNextFolder&& next, unsigned nQueue, bool bBy
         m_context.pool.Published(node);
         return {};
     }
+    node.SetPlace(place);
     if (bByReader && m_context.pReaderWatch != nullptr)
         m_context.pReaderWatch->onReaderOpened(node.strName);
     if (!ClaimOrIsNew(node)) {
@@ -73,17 +75,24 @@ bool QvFolderLister::Open(QvNextFolder& next, platform::FolderHandle& folder) {
 }
 
 bool QvFolderLister::ClaimOrIsNew(const QvReadNode& node) {
-    if (node.bForced || (node.bClaimed && node.identity == node.expected) ||
-        m_context.claims.Claim(node.identity)) {
+    // A folder entered through a real entry, on its parent's mount, has no other path.
+    if (node.bForced || !node.IsPortal())
         return true;
-    }
-    // Claimed by another path: read it anyway (the walk takes whichever path it reaches
-    // first), unless it is its own ancestor, which would never end.
-    for (const QvReadNode* p = node.pParent; p != nullptr; p = p->pParent) {
-        if (p->identity == node.identity)
-            return false;
-    }
+    // Read it whether or not another path claimed it (the walk takes whichever path it
+    // reaches first), unless it is its own ancestor, which would never end.
+    if (IsAncestor(node, node.identity))
+        return false;
+    if (!(node.bClaimed && node.identity == node.expected))
+        m_context.claims.Claim(node.identity);
     return true;
+}
+
+bool QvFolderLister::IsAncestor(const QvReadNode& node, const platform::FileIdentity& identity) {
+    for (const QvReadNode* p = node.pParent; p != nullptr; p = p->pParent) {
+        if (p->identity == identity)
+            return true;
+    }
+    return false;
 }
 
 void QvFolderLister::Read(QvReadNode& node, platform::FolderHandle&& folder) {
@@ -150,8 +159,10 @@ void QvFolderLister::MakeChild(QvReadNode& node, QvListedEntry& listed,
     pChild->pParent = &node;
     pChild->strName.assign(entry.name, entry.length);
     if (bLookedUp) {
-        // A link: read ahead only when no other path reached its folder first.
-        if (m_context.claims.Claim(target)) {
+        // A link: read ahead only when no other path reached its folder first, and never when
+        // it leads back up.
+        pChild->bThroughLink = true;
+        if (!IsAncestor(*pChild, target) && m_context.claims.Claim(target)) {
             pChild->bClaimed = true;
             pChild->expected = target;
         } else {

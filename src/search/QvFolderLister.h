@@ -79,8 +79,10 @@ public:
 
 private:
     bool Open(QvNextFolder& next, platform::FolderHandle& folder);
-    // False when the folder is one of its own ancestors (a loop made by a mount).
+    // False when the folder is one of its own ancestors (a loop made by a link or a mount).
     bool ClaimOrIsNew(const QvReadNode& node);
+    // Whether a folder above the node has the identity (the node itself does not count).
+    static bool IsAncestor(const QvReadNode& node, const platform::FileIdentity& identity);
     void Read(QvReadNode& node, platform::FolderHandle&& folder);
     void AddEntry(QvReadNode& node, const platform::DirEntry& entry, std::uint32_t nOrdinal);
     void MakeChild(QvReadNode& node, QvListedEntry& listed, const platform::DirEntry& entry,

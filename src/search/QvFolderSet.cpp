@@ -35,6 +35,20 @@ bool QvFolderSet::Insert(const platform::FileIdentity& identity) {
     return true;
 }
 
+bool QvFolderSet::Contains(const platform::FileIdentity& identity) const {
+    if (identity == kFree)
+        return m_bHasFree;
+    if (m_slots.empty())
+        return false;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = Spread(identity) & mask;; i = (i + 1) & mask) {
+        if (m_slots[i] == identity)
+            return true;
+        if (m_slots[i] == kFree)
+            return false;
+    }
+}
+
 bool QvFolderSet::Place(const platform::FileIdentity& identity) {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = Spread(identity) & mask;; i = (i + 1) & mask) {

@@ -14,6 +14,7 @@ class QvFolderSet {
 public:
     // True when the folder was not in the set yet.
     bool Insert(const platform::FileIdentity& identity);
+    bool Contains(const platform::FileIdentity& identity) const;
     void Clear();
     std::size_t Size() const { return m_nSize; }
 

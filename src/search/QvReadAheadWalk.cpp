@@ -39,7 +39,6 @@ void QvReadAheadWalk::Run(const QvString& strPath, const QvEvent* pStop) {
     m_pUtil = CQvWinUtilFunc::GetInstance();
     m_pStop = pStop;
     m_nUntilPump = 1;
-    m_walked.Clear();
     m_nStarted = 0;
     m_nListedHere = 0;
     Prepare();
@@ -82,12 +81,14 @@ bool QvReadAheadWalk::OpenRoot(const QvString& strPath) {
     if (m_report.WantsBytes())
         AppendUtf16AsUtf8(m_strBytes, m_strPath.data(), m_strPath.size());
     platform::FolderHandle folder;
+    platform::FolderPlace place;
     if (!folder.Open(root.strName.c_str(), platform::LinkRule::Follow) ||
-        !folder.GetIdentity(root.identity)) {
+        !platform::GetFolderPlace(folder, place)) {
         m_report.Error(m_strPath, errno);
         return false;
     }
-    m_walked.Insert(root.identity);
+    root.SetPlace(place);
+    m_walked.Start(place);
     m_pClaims->Claim(root.identity);
     if (m_bReadersFromStart)
         StartReaders();
@@ -114,8 +115,10 @@ void QvReadAheadWalk::Walk() {
         Pass(node.nEntries - std::min(frame.nPassed, node.nEntries));
         if (IsStopped())
             return;
-        if (node.nReadError != 0)
+        if (node.nReadError != 0) {
             m_report.Error(m_strPath, node.nReadError);
+            m_walked.NoteCutShort(node.identity);
+        }
         QvNodePtr* pOwner = frame.pOwner;
         if (!GiveBackPassedBy(node))
             return;
@@ -156,9 +159,10 @@ void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
         return;
     QvReadNode& child = *pOwner;
     platform::FolderHandle folder;
-    if (child.bOnDemand || child.bLeftToWalk)
+    if (child.bOnDemand || child.bLeftToWalk || child.IsPortal())
         OpenOnDemand(child, folder);
-    if (child.nOpenError == 0 && !m_walked.Insert(child.identity)) {
+    if (child.nOpenError == 0 &&
+        !m_walked.Enter(folder, child.Place(), child.bThroughLink, *this, child.strName)) {
         // Reached before by a path earlier in the walk (links, a mount).
         Drain(pOwner);
         return;
@@ -182,10 +186,35 @@ void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
 }
 
 void QvReadAheadWalk::OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder) {
-    if (m_pFolders->Open(node, folder) && folder.GetIdentity(node.identity))
-        return;
-    node.nOpenError = errno != 0 ? errno : EIO;
+    // A portal a reader listed is opened again to be looked up from; it must be the folder
+    // the reader listed, and without a descriptor free it counts as new.
+    const bool bListed = !node.bOnDemand && !node.bLeftToWalk;
+    platform::FolderPlace place;
+    if (m_pFolders->Open(node, folder) && platform::GetFolderPlace(folder, place)) {
+        if (!bListed) {
+            node.SetPlace(place);
+            return;
+        }
+        if (place.identity == node.identity)
+            return;
+        errno = ENOENT;  // another folder has that path now
+    }
+    const int nError = errno != 0 ? errno : EIO;
     folder.Close();
+    if (!bListed || (nError != EMFILE && nError != ENFILE))
+        node.nOpenError = nError;
+}
+
+std::size_t QvReadAheadWalk::Depth() const {
+    return m_frames.size();
+}
+
+const platform::FileIdentity& QvReadAheadWalk::IdentityAt(std::size_t nLevel) const {
+    return (*m_frames[nLevel].pOwner)->identity;
+}
+
+std::string_view QvReadAheadWalk::NameBelow(std::size_t nLevel) const {
+    return (*m_frames[nLevel + 1].pOwner)->strName;
 }
 
 bool QvReadAheadWalk::MakeListed(QvNodePtr& pOwner) {
@@ -246,6 +275,7 @@ void QvReadAheadWalk::ListInstead(QvNodePtr& pOwner) {
     pFresh->nSpan = old.nSpan;
     pFresh->expected = old.expected;
     pFresh->bClaimed = old.bClaimed;
+    pFresh->bThroughLink = old.bThroughLink;
     pFresh->bOnDemand = true;
     pOwner->bCancelled.store(true, std::memory_order_relaxed);
     m_passedBy.push_back(std::move(pOwner));

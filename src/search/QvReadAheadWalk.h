@@ -12,15 +12,16 @@
 #include "foundation/QvEvent.h"
 #include "foundation/QvStringArray.h"
 #include "search/IQvFileMngEventDelegate.h"
+#include "search/IQvWalkPath.h"
 #include "search/QvEntryMatcher.h"
 #include "search/QvFindReport.h"
 #include "search/QvFolderClaims.h"
 #include "search/QvFolderLister.h"
-#include "search/QvFolderSet.h"
 #include "search/QvNodeFolders.h"
 #include "search/QvNodeRecycler.h"
 #include "search/QvReadNode.h"
 #include "search/QvReaderPool.h"
+#include "search/QvWalkedFolders.h"
 
 class CQvWinUtilFunc;
 
@@ -35,7 +36,7 @@ namespace qv {
 // is walked before the readers are started at all; so is one whose reader gets no further in
 // it for a while (the machine's other work took its processor), since all the walk does next
 // waits for that folder.
-class QvReadAheadWalk final : private IQvListingWatch {
+class QvReadAheadWalk final : private IQvListingWatch, private IQvWalkPath {
 public:
     // Subfolders are always entered: without them there is nothing to read ahead.
     QvReadAheadWalk(const QvStringArray& arrNameFilter, const QvStringArray& arrExtFilter,
@@ -57,6 +58,11 @@ public:
     // How long a reader may get no further in a folder the walk needs before the walk lists it
     // itself.
     void SetListInsteadAfter(std::chrono::microseconds after) { m_stallAfter = after; }
+    // For tests and measurements: the each-folder-once check keeps every folder, as where the
+    // system says nothing of mounts.
+    void SetKeepEveryFolder(bool bOn) { m_walked.SetKeepAll(bOn); }
+    // How many folders that check keeps after the last run.
+    std::size_t FoldersKept() const { return m_walked.KeptCount(); }
     // Not owned; told as readers start on folders.
     void SetReaderWatch(IQvReaderWatch* pWatch) { m_pReaderWatch = pWatch; }
     // Not owned; gets the bytes of each file result's path.
@@ -89,6 +95,9 @@ private:
     // m_strPath with the entry's name after it, in m_strHit.
     const std::u16string& PathOf(const QvReadNode& node, const QvListedEntry& entry);
     void OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder);
+    std::size_t Depth() const override;
+    const platform::FileIdentity& IdentityAt(std::size_t nLevel) const override;
+    std::string_view NameBelow(std::size_t nLevel) const override;
     // False when a stop came first; may put a node of the walk's own in the reader's place.
     bool MakeListed(QvNodePtr& pOwner);
     enum class QvWaitEnd { Listed, Stalled, Stopped };
@@ -135,7 +144,7 @@ private:
     CQvWinUtilFunc* m_pUtil = nullptr;
     const QvEvent* m_pStop = nullptr;
     unsigned m_nUntilPump = 1;
-    QvFolderSet m_walked;
+    QvWalkedFolders m_walked;
     QvNodePtr m_pRoot;
     // Nodes the walk listed again itself, given back when the walk leaves their parent.
     std::vector<QvNodePtr> m_passedBy;

@@ -53,6 +53,17 @@ std::size_t QvReadNode::MemoryBytes() const {
            bytes.capacity();
 }
 
+void QvReadNode::SetPlace(const platform::FolderPlace& place) {
+    identity = place.identity;
+    nMount = place.nMount;
+    bMountRoot = place.bMountRoot;
+    bMountKnown = place.bMountKnown;
+}
+
+platform::FolderPlace QvReadNode::Place() const {
+    return {identity, nMount, bMountRoot, bMountKnown};
+}
+
 void QvReadNode::ReleaseLargeListing() noexcept {
     // Room for the listings of most folders, kept for the node's next one.
     constexpr std::size_t kKeptEntries = 64;
@@ -73,9 +84,11 @@ void QvReadNode::Reset() {
     nKey = 0;
     nSpan = kWholeSpan;
     expected = {};
-    bClaimed = bOnDemand = bForced = bHoldsParentRef = false;
+    bClaimed = bThroughLink = bOnDemand = bForced = bHoldsParentRef = false;
     nWindowBytes = 0;
     identity = {};
+    nMount = 0;
+    bMountRoot = bMountKnown = false;
     nOpenError = nReadError = 0;
     bUnlisted = bLeftToWalk = false;
     nEntries = nChildNodes = 0;

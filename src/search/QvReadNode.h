@@ -11,6 +11,7 @@
 #include "foundation/QvString.h"
 #include "platform/FileStatus.h"
 #include "platform/FolderHandle.h"
+#include "platform/FolderPlace.h"
 
 namespace qv {
 
@@ -57,6 +58,10 @@ struct QvReadNode {
     void ReleaseLargeListing() noexcept;
     // The memory the node holds.
     std::size_t MemoryBytes() const;
+    void SetPlace(const platform::FolderPlace& place);
+    platform::FolderPlace Place() const;
+    // Reached through a link or into a mount: the folder may lie on another path too.
+    bool IsPortal() const { return bThroughLink || bMountRoot; }
 
     // Where the node goes back to, and the thread that made it.
     QvNodeRecycler* pRecycler = nullptr;
@@ -78,12 +83,16 @@ struct QvReadNode {
     // claimed then (bClaimed), or left to the walk because another path claimed it first.
     platform::FileIdentity expected;
     bool bClaimed = false;
-    bool bOnDemand = false;  // not read ahead; the walk opens it when it gets there
-    bool bForced = false;    // listed whatever was claimed: the walk itself asked for it
+    bool bThroughLink = false;  // reached through a link
+    bool bOnDemand = false;     // not read ahead; the walk opens it when it gets there
+    bool bForced = false;       // listed whatever was claimed: the walk itself asked for it
     bool bHoldsParentRef = false;
 
-    // Set by the lister before the node is Listed.
+    // Set by the lister before the node is Listed; the mount it is on as the place tells it.
     platform::FileIdentity identity;
+    std::uint64_t nMount = 0;
+    bool bMountRoot = false;
+    bool bMountKnown = false;
     int nOpenError = 0;
     int nReadError = 0;
     bool bUnlisted = false;    // opened but not listed: it is one of its own ancestors
