@@ -17,7 +17,8 @@ constexpr unsigned kFoldersBeforeReaders = 16;
 // Descriptors each listing thread holds at most: the folder it reads and one it opens.
 constexpr std::size_t kDescriptorsPerLister = 2;
 
-constexpr std::chrono::milliseconds kFrame{IQvUiHost::kFrameMilliseconds};
+// The folders passed by are looked at again once the walk left so many folders.
+constexpr unsigned kLeftPerGiveBack = 64;
 
 }  // namespace
 
@@ -120,12 +121,10 @@ void QvReadAheadWalk::Walk() {
             m_walked.NoteCutShort(node.identity);
         }
         QvNodePtr* pOwner = frame.pOwner;
-        if (!GiveBackPassedBy(node))
-            return;
         m_strPath.resize(frame.nPathAbove);
         m_strBytes.resize(frame.nBytesAbove);
         m_frames.pop_back();
-        Free(*pOwner);
+        Leave(*pOwner);
     }
 }
 
@@ -164,7 +163,7 @@ void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
     if (child.nOpenError == 0 &&
         !m_walked.Enter(folder, child.Place(), child.bThroughLink, *this, child.strName)) {
         // Reached before by a path earlier in the walk (links, a mount).
-        Drain(pOwner);
+        PassBy(pOwner);
         return;
     }
     if (child.nOpenError == 0 && (child.bOnDemand || child.bLeftToWalk || child.bUnlisted)) {
@@ -282,17 +281,6 @@ void QvReadAheadWalk::ListInstead(QvNodePtr& pOwner) {
     pOwner = std::move(pFresh);
 }
 
-bool QvReadAheadWalk::AwaitListed(QvReadNode& node) {
-    // The window stays alive while a slow disk answers, and a stop ends the wait; the reader
-    // is ended with the others.
-    while (!m_pPool->AwaitListed(node, kFrame)) {
-        m_pUtil->PumpFrame();
-        if (IsStopped())
-            return false;
-    }
-    return true;
-}
-
 bool QvReadAheadWalk::GoOnListing() {
     m_pUtil->PumpFrame();
     return !IsStopped();
@@ -307,13 +295,15 @@ void QvReadAheadWalk::ListHere(QvReadNode& node, platform::FolderHandle&& folder
         StartReaders();
 }
 
-void QvReadAheadWalk::Drain(QvNodePtr& pOwner) {
-    // A stop leaves the tree for the end, after the readers.
-    if (Settle(*pOwner, true))
+void QvReadAheadWalk::PassBy(QvNodePtr& pOwner) {
+    if (Settle(*pOwner)) {
         FreeNodeTree(std::move(pOwner));
+        return;
+    }
+    m_passedBy.push_back(std::move(pOwner));
 }
 
-bool QvReadAheadWalk::Settle(QvReadNode& top, bool bWait) {
+bool QvReadAheadWalk::Settle(QvReadNode& top) {
     // Readers may still be below it: each node is done (or taken out) before any is freed.
     std::vector<QvReadNode*> pending{&top};
     while (!pending.empty()) {
@@ -321,10 +311,9 @@ bool QvReadAheadWalk::Settle(QvReadNode& top, bool bWait) {
         pending.pop_back();
         node.bCancelled.store(true, std::memory_order_relaxed);
         if (!node.bOnDemand && node.state.load(std::memory_order_acquire) != QvNodeState::Listed) {
-            if (m_pPool->TakeQueued(node))
-                m_pLister->Skip(node);
-            else if (!bWait || !AwaitListed(node))
+            if (!m_pPool->TakeQueued(node))
                 return false;
+            m_pLister->Skip(node);
         }
         m_pPool->RemoveFromWindow(node);
         for (QvListedEntry& entry : node.entries) {
@@ -335,16 +324,47 @@ bool QvReadAheadWalk::Settle(QvReadNode& top, bool bWait) {
     return true;
 }
 
-bool QvReadAheadWalk::GiveBackPassedBy(const QvReadNode& parent) {
-    // Their readers may still climb to the parent: it stays until they are done. The walk
-    // left every folder below it already, so theirs are the last ones passed by.
-    while (!m_passedBy.empty() && m_passedBy.back()->pParent == &parent) {
-        if (!Settle(*m_passedBy.back(), true))
-            return false;
-        FreeNodeTree(std::move(m_passedBy.back()));
-        m_passedBy.pop_back();
+void QvReadAheadWalk::Leave(QvNodePtr& pOwner) {
+    m_pPool->RemoveFromWindow(*pOwner);
+    if (!m_passedBy.empty() || !m_heldUp.empty()) {
+        if (++m_nLeftSinceGiveBack == kLeftPerGiveBack)
+            GiveBack();
+        // A reader below a folder passed by may still climb to this one.
+        if (HangsBelow(*pOwner)) {
+            m_heldUp.push_back(std::move(pOwner));
+            return;
+        }
     }
-    return true;
+    FreeNodeTree(std::move(pOwner));
+}
+
+bool QvReadAheadWalk::HangsBelow(const QvReadNode& node) const {
+    const auto below = [&](const QvNodePtr& pNode) { return pNode->pParent == &node; };
+    return std::any_of(m_passedBy.begin(), m_passedBy.end(), below) ||
+           std::any_of(m_heldUp.begin(), m_heldUp.end(), below);
+}
+
+void QvReadAheadWalk::GiveBack() {
+    m_nLeftSinceGiveBack = 0;
+    std::erase_if(m_passedBy, [this](QvNodePtr& pNode) {
+        if (!Settle(*pNode))
+            return false;
+        FreeNodeTree(std::move(pNode));
+        return true;
+    });
+    // A chain of folders held up goes from the bottom.
+    for (bool bFreed = true; bFreed;) {
+        bFreed = false;
+        for (auto it = m_heldUp.begin(); it != m_heldUp.end();) {
+            if (HangsBelow(**it)) {
+                ++it;
+                continue;
+            }
+            FreeNodeTree(std::move(*it));
+            it = m_heldUp.erase(it);
+            bFreed = true;
+        }
+    }
 }
 
 void QvReadAheadWalk::Free(QvNodePtr& pOwner) {
@@ -366,9 +386,12 @@ void QvReadAheadWalk::Finish() {
     m_frames.clear();
     if (m_pRoot)
         FreeNodeTree(std::move(m_pRoot));
-    for (QvNodePtr& pNode : m_passedBy)
-        FreeNodeTree(std::move(pNode));
-    m_passedBy.clear();
+    for (std::vector<QvNodePtr>* pNodes : {&m_passedBy, &m_heldUp}) {
+        for (QvNodePtr& pNode : *pNodes)
+            FreeNodeTree(std::move(pNode));
+        pNodes->clear();
+    }
+    m_nLeftSinceGiveBack = 0;
     m_pLister.reset();
     m_pContext.reset();
     m_pFolders.reset();

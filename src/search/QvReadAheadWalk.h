@@ -104,14 +104,17 @@ private:
     QvWaitEnd WaitWhileReaderGoesOn(const QvReadNode& node);
     // Puts an unlisted node, opened and listed on demand, in the place of the reader's.
     void ListInstead(QvNodePtr& pOwner);
-    bool AwaitListed(QvReadNode& node);
     bool GoOnListing() override;
     void ListHere(QvReadNode& node, platform::FolderHandle&& folder);
-    void Drain(QvNodePtr& pOwner);
-    // True once no reader is in the tree below top any more (with bWait: false on a stop).
-    bool Settle(QvReadNode& top, bool bWait);
-    // Frees the nodes passed by below parent once no reader is in them; false on a stop.
-    bool GiveBackPassedBy(const QvReadNode& parent);
+    // A folder the walk will not enter: its nodes go once no reader is in them any more.
+    void PassBy(QvNodePtr& pOwner);
+    // True once no reader is in the tree below top any more; takes out what is queued.
+    bool Settle(QvReadNode& top);
+    // The walk is done with the folder: it goes, unless something passed by hangs below it.
+    void Leave(QvNodePtr& pOwner);
+    bool HangsBelow(const QvReadNode& node) const;
+    // Frees what was passed by and is settled now, and the folders held up only for it.
+    void GiveBack();
     void Free(QvNodePtr& pOwner);
     void StartReaders();
     void Finish();
@@ -146,8 +149,12 @@ private:
     unsigned m_nUntilPump = 1;
     QvWalkedFolders m_walked;
     QvNodePtr m_pRoot;
-    // Nodes the walk listed again itself, given back when the walk leaves their parent.
+    // Folders the walk passed by (reached before, or listed again by the walk itself) while
+    // readers were below them, and the folders above them that those readers may still climb
+    // to; given back once the readers are out.
     std::vector<QvNodePtr> m_passedBy;
+    std::vector<QvNodePtr> m_heldUp;
+    unsigned m_nLeftSinceGiveBack = 0;
     std::vector<Frame> m_frames;
     std::u16string m_strPath;  // the folder the walk is in
     std::string m_strBytes;    // and its bytes, when the report wants them

@@ -155,24 +155,11 @@ void QvReaderPool::RemoveFromWindow(QvReadNode& node) {
 }
 
 void QvReaderPool::Published(QvReadNode& node) {
-    node.state.store(QvNodeState::Listed);
-    if (m_pAwaited.load() == &node) {
-        const std::lock_guard<std::mutex> guard(m_awaitLock);
-        m_listed.notify_one();
-    }
+    node.state.store(QvNodeState::Listed, std::memory_order_release);
 }
 
 bool QvReaderPool::TakeQueued(QvReadNode& node) {
     return m_queues[node.nQueue % QueueCount()]->Take(&node);
-}
-
-bool QvReaderPool::AwaitListed(QvReadNode& node, std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> lock(m_awaitLock);
-    m_pAwaited.store(&node);
-    const bool bListed =
-        m_listed.wait_for(lock, timeout, [&] { return node.state.load() == QvNodeState::Listed; });
-    m_pAwaited.store(nullptr);
-    return bListed;
 }
 
 }  // namespace qv

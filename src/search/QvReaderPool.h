@@ -60,8 +60,6 @@ public:
 
     // For the walk: takes a node no reader has started (Taken, for the walk to list itself).
     bool TakeQueued(QvReadNode& node);
-    // Waits at most timeout for a node a reader is listing; false when it is not done yet.
-    bool AwaitListed(QvReadNode& node, std::chrono::milliseconds timeout);
     void RemoveFromWindow(QvReadNode& node);
 
 private:
@@ -87,9 +85,6 @@ private:
     std::condition_variable m_stopped;
 
     alignas(64) std::atomic<std::uint64_t> m_nListed{0};
-    alignas(64) std::mutex m_awaitLock;
-    std::condition_variable m_listed;
-    std::atomic<const QvReadNode*> m_pAwaited{nullptr};
 };
 
 }  // namespace qv
