@@ -57,7 +57,8 @@ void QvFolderLister::Skip(QvReadNode& node) {
 
 void QvFolderLister::Abandon(QvReadNode& node, int nError) {
     node.entries.clear();
-    node.nEntries = node.nChildNodes = 0;
+    node.nEntries = 0;
+    node.nChildBytes = 0;
     node.nReadError = nError;
     Skip(node);
 }
@@ -172,7 +173,7 @@ void QvFolderLister::MakeChild(QvReadNode& node, QvListedEntry& listed,
     if (!pChild->bOnDemand)
         m_children.push_back(pChild.get());
     listed.pChild = std::move(pChild);
-    ++node.nChildNodes;
+    node.nChildBytes += listed.pChild->MemoryBytes();
 }
 
 QvNextFolder QvFolderLister::HandOut(QvReadNode& node, platform::FolderHandle&& folder,

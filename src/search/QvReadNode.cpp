@@ -48,7 +48,7 @@ void FreeNodeTree(QvNodePtr pRoot) {
 std::size_t QvReadNode::MemoryBytes() const {
     // The children's nodes are made with the listing; a folder of many empty subfolders is
     // all nodes.
-    return sizeof(QvReadNode) * (1 + std::size_t{nChildNodes}) + strName.capacity() +
+    return sizeof(QvReadNode) + nChildBytes + strName.capacity() +
            sizeof(QvListedEntry) * entries.capacity() + sizeof(char16_t) * names.capacity() +
            bytes.capacity();
 }
@@ -91,7 +91,8 @@ void QvReadNode::Reset() {
     bMountRoot = bMountKnown = false;
     nOpenError = nReadError = 0;
     bUnlisted = bLeftToWalk = false;
-    nEntries = nChildNodes = 0;
+    nEntries = 0;
+    nChildBytes = 0;
     entries.clear();
     names.clear();
     bytes.clear();

@@ -98,8 +98,10 @@ struct QvReadNode {
     bool bUnlisted = false;    // opened but not listed: it is one of its own ancestors
     bool bLeftToWalk = false;  // a reader found no descriptor free: the walk opens it itself
     std::uint32_t nEntries = 0;
-    std::uint32_t nChildNodes = 0;  // entries with a node of their own
-    std::size_t nWindowBytes = 0;   // what it counts in the read-ahead window
+    // What the nodes of its subfolders hold as they are made: what they kept of earlier
+    // listings comes with them.
+    std::size_t nChildBytes = 0;
+    std::size_t nWindowBytes = 0;  // what it counts in the read-ahead window
     std::vector<QvListedEntry> entries;
     // The names of the entries, turned into UTF-16 where the folder was read; and the listed
     // files' names as the file system gives them, when the walk keeps the bytes of its paths.
