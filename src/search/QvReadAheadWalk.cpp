@@ -173,7 +173,8 @@ void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
     }
     if (child.nOpenError != 0) {
         m_report.Error(PathOf(node, entry), child.nOpenError);
-        Free(pOwner);
+        // A link a reader listed may have gone since: readers may be below it.
+        PassBy(pOwner);
         return;
     }
     m_pPool->RemoveFromWindow(child);
@@ -365,11 +366,6 @@ void QvReadAheadWalk::GiveBack() {
             bFreed = true;
         }
     }
-}
-
-void QvReadAheadWalk::Free(QvNodePtr& pOwner) {
-    m_pPool->RemoveFromWindow(*pOwner);
-    FreeNodeTree(std::move(pOwner));
 }
 
 void QvReadAheadWalk::StartReaders() {

@@ -115,7 +115,6 @@ private:
     bool HangsBelow(const QvReadNode& node) const;
     // Frees what was passed by and is settled now, and the folders held up only for it.
     void GiveBack();
-    void Free(QvNodePtr& pOwner);
     void StartReaders();
     void Finish();
     // Counts entries passed for the pump, which asks once per so many entries.
