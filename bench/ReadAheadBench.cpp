@@ -171,11 +171,16 @@ Table Measure(const std::vector<Program>& programs, int rounds, BeforeEach&& bef
     return table;
 }
 
-bool Goal(const std::string& what, double ratio, double goal) {
-    const bool bMet = ratio <= goal;
-    std::printf("    %-54s %5.2f (goal at most %.2f): %s\n", what.c_str(), ratio, goal,
-                bMet ? "met" : "MISSED");
+// Prints a goal's line, what was measured and the goal given, and whether it was met.
+bool Verdict(const std::string& what, const std::string& measured, bool bMet) {
+    std::printf("    %-54s %s: %s\n", what.c_str(), measured.c_str(), bMet ? "met" : "MISSED");
     return bMet;
+}
+
+bool Goal(const std::string& what, double ratio, double goal) {
+    char measured[64];
+    std::snprintf(measured, sizeof measured, "%5.2f (goal at most %.2f)", ratio, goal);
+    return Verdict(what, measured, ratio <= goal);
 }
 
 void Row(const std::string& label, const Series& s) {
@@ -254,10 +259,9 @@ bool GrowthGoals(const Tree& small, const Tree& large, Table& f) {
 }
 
 bool KibGoal(const std::string& what, long nKb, long nGoalKb) {
-    const bool bMet = nKb <= nGoalKb;
-    std::printf("    %-54s %7ld KiB (goal at most %ld): %s\n", what.c_str(), nKb, nGoalKb,
-                bMet ? "met" : "MISSED");
-    return bMet;
+    char measured[64];
+    std::snprintf(measured, sizeof measured, "%7ld KiB (goal at most %ld)", nKb, nGoalKb);
+    return Verdict(what, measured, nKb <= nGoalKb);
 }
 
 bool MemoryGoals(const std::vector<Tree>& trees, Table& f) {

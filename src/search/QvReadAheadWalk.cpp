@@ -158,7 +158,7 @@ void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
         return;
     QvReadNode& child = *pOwner;
     platform::FolderHandle folder;
-    if (child.bOnDemand || child.bLeftToWalk || child.IsPortal())
+    if (child.nOpenError == 0 && (child.bOnDemand || child.bLeftToWalk || child.IsPortal()))
         OpenOnDemand(child, folder);
     if (child.nOpenError == 0 &&
         !m_walked.Enter(folder, child.Place(), child.bThroughLink, *this, child.strName)) {

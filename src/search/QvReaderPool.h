@@ -1,5 +1,5 @@
-// The threads of one search that list folders ahead of the walk, their queues, the read-ahead
-// window that bounds how far they go, and the waits of the walk for them.
+// The threads of one search that list folders ahead of the walk, their queues and the
+// read-ahead window that bounds how far they go.
 #pragma once
 
 #include <atomic>
@@ -55,7 +55,6 @@ public:
     // The lister is done with the node; it must not touch it afterwards.
     void Published(QvReadNode& node);
     // For measurements: entries read by the readers that have ended.
-    std::size_t InWindow() const { return m_window.Bytes(); }
     std::uint64_t EntriesListed() const { return m_nListed.load(std::memory_order_relaxed); }
 
     // For the walk: takes a node no reader has started (Taken, for the walk to list itself).
