@@ -6,6 +6,7 @@
 #include "cli/QvFindPrinter.h"
 #include "foundation/CQvWinUtilFunc.h"
 #include "jsonstore/CQvJSONFileMng.h"
+#include "platform/PipeBuffer.h"
 #include "platform/SafeWrite.h"
 #include "result/QvResultListDocument.h"
 #include "search/CQvFileMng.h"
@@ -53,6 +54,8 @@ int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd) {
         platform::WriteAll(errFd, "qvtrawlix-find: " + error + "\n" + FindUsageText());
         return kExitTrouble;
     }
+    // A reader of a pipe takes what one write hands over while the search goes on.
+    platform::WidenPipe(outFd, QvBufferedWriter::kFlushSize);
     QvBufferedWriter out(outFd);
     if (options.bHelp || options.bVersion) {
         PrintText(options, out);
