@@ -44,7 +44,8 @@ public:
     const platform::FileIdentity& TopIdentity() const { return m_frames[m_nDepth - 1]->identity; }
     // The top folder's name inside its parent (the path, for the root).
     const std::string& TopName() const { return m_frames[m_nDepth - 1]->name; }
-    // The same of the folder nLevel below the root.
+    // How many folders the walk is in from the root down, and the identity and name of the one
+    // nLevel below the root.
     std::size_t Depth() const { return m_nDepth; }
     const platform::FileIdentity& IdentityAt(std::size_t nLevel) const {
         return m_frames[nLevel]->identity;
