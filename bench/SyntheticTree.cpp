@@ -110,6 +110,30 @@ private:
     std::size_t m_made = 0;
 };
 
+std::size_t BuildParts(const std::string& root, const TreeShape& shape) {
+    if (shape.parts <= 1) {
+        Builder builder(shape);
+        return builder.Fill(root) ? builder.Made() : 0;
+    }
+    const std::size_t nParts = static_cast<std::size_t>(shape.parts);
+    std::size_t made = 0;
+    for (std::size_t i = 0; i < nParts; ++i) {
+        const std::string top = root + "/tree" + std::to_string(i);
+        if (::mkdir(top.c_str(), 0755) != 0)
+            return 0;
+        TreeShape part = shape;
+        part.parts = 1;
+        part.seed = shape.seed + static_cast<unsigned>(i);
+        // What is left, shared among the parts still to come, their tops counted.
+        part.entries = (shape.entries - made) / (nParts - i) - 1;
+        Builder builder(part);
+        if (!builder.Fill(top))
+            return 0;
+        made += 1 + builder.Made();
+    }
+    return made;
+}
+
 }  // namespace
 
 bool EnsureDeepChain(const std::string& root, int levels) {
@@ -147,8 +171,10 @@ void RemoveTree(const std::string& root) {
 
 std::size_t EnsureSyntheticTree(const std::string& root, const TreeShape& shape) {
     namespace fs = std::filesystem;
-    const std::string stamp = root + "/.shape-" + std::to_string(shape.entries) + "-" +
-                              std::to_string(shape.maxDepth) + "-" + std::to_string(shape.seed);
+    std::string stamp = root + "/.shape-" + std::to_string(shape.entries) + "-" +
+                        std::to_string(shape.maxDepth) + "-" + std::to_string(shape.seed);
+    if (shape.parts > 1)
+        stamp += "-" + std::to_string(shape.parts);
     if (fs::exists(stamp))
         return shape.entries;
     std::error_code ec;
@@ -156,11 +182,11 @@ std::size_t EnsureSyntheticTree(const std::string& root, const TreeShape& shape)
     fs::create_directories(root, ec);
     if (ec)
         return 0;
-    Builder builder(shape);
-    if (!builder.Fill(root))
+    const std::size_t made = BuildParts(root, shape);
+    if (made == 0)
         return 0;
-    std::ofstream(stamp) << builder.Made() << "\n";
-    return builder.Made();
+    std::ofstream(stamp) << made << "\n";
+    return made;
 }
 
 }  // namespace qvbench

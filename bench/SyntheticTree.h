@@ -11,10 +11,21 @@ struct TreeShape {
     std::size_t entries = 300000;
     int maxDepth = 8;
     unsigned seed = 20261218;
+    // More than one: the tree is that many subtrees "tree0", "tree1", ... of the entries
+    // between them, each made as a tree of its own (seed, seed + 1, ...).
+    int parts = 1;
 };
 
+// The large tree of the benchmarks: a million entries in four subtrees.
+inline TreeShape MillionEntryShape() {
+    TreeShape shape;
+    shape.entries = 1000000;
+    shape.parts = 4;
+    return shape;
+}
+
 // Builds the tree below root unless a tree of the same shape is already there.
-// Returns the number of entries, or 0 on failure.
+// Returns the number of entries (the subtrees' tops counted), or 0 on failure.
 std::size_t EnsureSyntheticTree(const std::string& root, const TreeShape& shape);
 
 // A chain of folders "d" levels deep below root, a file "f.txt" every hundred levels, made

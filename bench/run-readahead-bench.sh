@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the read-ahead benchmark; extra arguments go to qvbench-readahead
-# (--tree DIR, --entries N, --rounds R, --image FILE, --mount DIR, --cold-rounds R, --no-cold).
+# (--tree DIR, --large-tree DIR, --no-large, --entries N, --rounds R, --image FILE, --mount DIR,
+# --cold-rounds R, --no-cold).
 # The cold runs need root, a free loop device and mkfs.ext4; without them they are skipped.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -23,9 +23,10 @@ public:
     // The errno value of the first failed write, 0 while none failed.
     int Error() const { return m_nError; }
 
-private:
+    // What is written at once.
     static constexpr std::size_t kFlushSize = 1 << 20;
 
+private:
     void FlushWhenFull();
 
     int m_fd;

@@ -7,6 +7,7 @@
 #include "foundation/CQvWinUtilFunc.h"
 #include "foundation/QvEvent.h"
 #include "jsonstore/CQvJSONFileMng.h"
+#include "platform/PipeBuffer.h"
 #include "platform/SafeWrite.h"
 #include "result/QvResultListDocument.h"
 #include "search/CQvFileMng.h"
@@ -55,6 +56,8 @@ int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd,
         platform::WriteAll(errFd, "qvtrawlix-find: " + error + "\n" + FindUsageText());
         return kExitTrouble;
     }
+    // A reader of a pipe takes what one write hands over while the search goes on.
+    platform::WidenPipe(outFd, QvBufferedWriter::kFlushSize);
     QvBufferedWriter out(outFd);
     if (options.bHelp || options.bVersion) {
         PrintText(options, out);
@@ -82,7 +85,8 @@ int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd,
     }
     if (!FinishOutput(out, errFd) || report.RootFailed())
         return kExitTrouble;
-    return files.GetCount() + folders.GetCount() > 0 ? kExitFound : kExitNothingFound;
+    const int nFiles = options.bJson ? files.GetCount() : printer.FilesFound();
+    return nFiles + folders.GetCount() > 0 ? kExitFound : kExitNothingFound;
 }
 
 }  // namespace qv

@@ -5,8 +5,10 @@
 namespace qv {
 
 void QvFindPrinter::onFindCount(int nFile, int nDirectory) {
+    // The list holds what came since the last count; the totals are this printer's own.
+    static_cast<void>(nFile);
     static_cast<void>(nDirectory);
-    PrintFilesUpTo(nFile);
+    PrintFiles();
 }
 
 void QvFindPrinter::onFindFileBytes(std::string_view folder, std::string_view name) {
@@ -14,28 +16,29 @@ void QvFindPrinter::onFindFileBytes(std::string_view folder, std::string_view na
     m_out.Write(static_cast<char>(kPathSep));
     m_out.Write(name);
     m_out.Write(m_end);
-    ++m_nPrinted;
+    ++m_nFromBytes;
 }
 
 void QvFindPrinter::Finish(const QvStringArray& folders) {
-    PrintFilesUpTo(m_files.GetCount());
+    PrintFiles();
     for (const QvString& path : folders) {
         m_out.WriteUtf16(path.View());
         m_out.Write(m_end);
     }
 }
 
-void QvFindPrinter::PrintFilesUpTo(int nFile) {
-    for (; m_nLetGo < nFile; ++m_nLetGo) {
-        QvString& path = m_files.GetAt(m_nLetGo);
-        if (m_nLetGo == m_nPrinted) {
-            m_out.WriteUtf16(path.View());
-            m_out.Write(m_end);
-            ++m_nPrinted;
+void QvFindPrinter::PrintFiles() {
+    for (const QvString& path : m_files) {
+        if (m_nFromBytes > 0) {
+            --m_nFromBytes;
+            continue;
         }
-        // Its memory serves the next one: a million paths need not all be held.
-        path = QvString();
+        m_out.WriteUtf16(path.View());
+        m_out.Write(m_end);
     }
+    m_nFound += m_files.GetCount();
+    // The list keeps its room for the next ones: a million paths need not all be held.
+    m_files.RemoveAll();
 }
 
 }  // namespace qv

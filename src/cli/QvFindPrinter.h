@@ -9,10 +9,11 @@
 
 namespace qv {
 
-// Files are printed, one path and the end byte, in the order of the list, and then let go of:
-// their count is all the run needs later. A file whose bytes the walk handed over is printed
-// from them, as the file system names it, without turning its result back into UTF-8. Folders
-// come after the walk, as the output lists them after every file. Not owned by the engine.
+// Files are printed, one path and the end byte, in the order of the list, and then taken out of
+// it: their count is all the run needs later, and a walk of a million hits holds a few at a
+// time. A file whose bytes the walk handed over is printed from them, as the file system names
+// it, without turning its result back into UTF-8. Folders come after the walk, as the output
+// lists them after every file. Not owned by the engine.
 class QvFindPrinter final : public IQvFileMngEventDelegate, public IQvFindPathBytes {
 public:
     QvFindPrinter(QvStringArray& files, char end, QvBufferedWriter& out, QvFindErrorReport& report)
@@ -30,16 +31,18 @@ public:
 
     // Prints what the walk found after the last count, then the folders.
     void Finish(const QvStringArray& folders);
+    // Every file the walk found, printed.
+    int FilesFound() const { return m_nFound; }
 
 private:
-    void PrintFilesUpTo(int nFile);
+    void PrintFiles();
 
     QvStringArray& m_files;
     char m_end;
     QvBufferedWriter& m_out;
     QvFindErrorReport& m_report;
-    int m_nPrinted = 0;  // files printed, from their bytes or their results
-    int m_nLetGo = 0;    // results let go of
+    int m_nFound = 0;
+    int m_nFromBytes = 0;  // files printed from their bytes whose results are not in yet
 };
 
 }  // namespace qv

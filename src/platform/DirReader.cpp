@@ -124,6 +124,7 @@ ReadStatus DirReader::Next(DirEntry& entry) {
     entry.name = d->d_name;
     entry.length = std::strlen(d->d_name);
     entry.type = TypeOf(d->d_type);
+    entry.inode = d->d_ino;
     return ReadStatus::Entry;
 }
 
@@ -134,6 +135,7 @@ ReadStatus DirReader::NextSpilled(DirEntry& entry) {
     entry.type = static_cast<EntryType>(record[0]);
     entry.length = static_cast<unsigned char>(record[1]);
     entry.name = record + 2;
+    entry.inode = 0;
     m_nSpillPos += 2 + entry.length + 1;
     return ReadStatus::Entry;
 }
@@ -184,6 +186,11 @@ bool DirReader::ResolvesToFolder(const DirEntry& entry, bool& bLookedUp,
     if (entry.type == EntryType::File || entry.type == EntryType::Special)
         return false;
     struct stat st {};
+    // An entry of unknown type is looked at as it is first: a folder, or a link to follow.
+    if (entry.type == EntryType::Unknown &&
+        (::fstatat(m_folder.Descriptor(), entry.name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+         !S_ISLNK(st.st_mode)))
+        return S_ISDIR(st.st_mode);
     if (::fstatat(m_folder.Descriptor(), entry.name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
         return false;
     bLookedUp = true;

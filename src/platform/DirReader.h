@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct DirEntry {
     const char* name = nullptr;  // NUL-terminated, valid until the next call of Next
     std::size_t length = 0;
     EntryType type = EntryType::Unknown;
+    std::uint64_t inode = 0;  // as the listing gives it; 0 once the listing is in memory
 
     // "." or "..": listed like any entry, but never a folder of its own to enter or copy.
     bool IsSelfOrParent() const {
@@ -71,8 +73,9 @@ public:
 
     // Whether the entry, followed if it is a link, is a folder; a dangling link is not.
     bool ResolvesToFolder(const DirEntry& entry) const;
-    // The same, and for a link or an entry of unknown type the folder's identity (looked up
-    // for the answer anyway); a folder the listing names as one is not looked at.
+    // The same, and for a link (also one the listing gives no type for) the folder's identity
+    // (looked up for the answer anyway); a folder is not a link, and one the listing names as
+    // a folder is not looked at.
     bool ResolvesToFolder(const DirEntry& entry, bool& bLookedUp, FileIdentity& target) const;
     // The entry's own type, a link not followed; Unknown when it cannot be looked at.
     EntryType KindOf(const DirEntry& entry) const;

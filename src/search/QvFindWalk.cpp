@@ -28,15 +28,17 @@ void QvFindWalk::Run(const QvString& strPath, const QvEvent* pStop) {
     if (m_report.WantsBytes())
         AppendUtf16AsUtf8(m_strBytes, m_strPath.data(), m_strPath.size());
     m_parentLength.clear();
-    m_walked.Clear();
     m_nUntilPump = 1;
-    if (m_stack.OpenRoot(ToNativePath(strPath).c_str(), platform::LinkRule::Follow)) {
-        m_walked.Insert(m_stack.TopIdentity());
+    platform::FolderPlace root;
+    if (m_stack.OpenRoot(ToNativePath(strPath).c_str(), platform::LinkRule::Follow) &&
+        platform::GetFolderPlace(m_stack.Top().Folder(), root)) {
+        m_walked.Start(root);
         m_parentLength.push_back({m_strPath.size(), m_strBytes.size()});
         Walk(util);
         m_stack.Clear();
     } else {
         ReportError(errno, nullptr);
+        m_stack.Clear();
     }
     util.PumpFinal();
 }
@@ -54,14 +56,18 @@ void QvFindWalk::Walk(CQvWinUtilFunc& util) {
             VisitEntry(entry);
             continue;
         }
-        if (status == platform::ReadStatus::Error)
+        if (status == platform::ReadStatus::Error) {
             ReportError(reader.GetError(), nullptr);
+            m_walked.NoteCutShort(m_stack.TopIdentity());
+        }
         LeaveFolder();
     }
 }
 
 void QvFindWalk::VisitEntry(const platform::DirEntry& entry) {
-    const bool bFolder = m_stack.Top().ResolvesToFolder(entry);
+    bool bThroughLink = false;
+    platform::FileIdentity target;
+    const bool bFolder = m_stack.Top().ResolvesToFolder(entry, bThroughLink, target);
     m_pNameOf = nullptr;
     const QvEntryMatch match = m_matcher.Match(entry.name, entry.length, bFolder, m_scratch);
     if (match.nHits > 0)
@@ -69,19 +75,20 @@ void QvFindWalk::VisitEntry(const platform::DirEntry& entry) {
                       match.bListed && m_report.WantsPathOf(bFolder) ? PathOf(entry) : QvString(),
                       m_strBytes, {entry.name, entry.length});
     if (bFolder && m_bIncludeSub && !entry.IsSelfOrParent())
-        EnterFolder(entry);
+        EnterFolder(entry, bThroughLink);
 }
 
-void QvFindWalk::EnterFolder(const platform::DirEntry& entry) {
+void QvFindWalk::EnterFolder(const platform::DirEntry& entry, bool bThroughLink) {
     platform::FolderHandle child;
-    platform::FileIdentity identity;
-    if (!m_stack.OpenChild(entry.name, child, identity)) {
+    platform::FolderPlace place;
+    if (!m_stack.OpenChild(entry.name, child, place)) {
         ReportError(errno, &entry);
         return;
     }
     // Links may lead to a folder by many paths, and back into the walk's own ancestors.
-    if (m_bWalkOnce && !m_walked.Insert(identity))
+    if (m_bWalkOnce && !m_walked.Enter(child, place, bThroughLink, *this, entry.name))
         return;
+    const platform::FileIdentity& identity = place.identity;
     // The entry's name lives in the parent's listing, which entering may move to memory.
     m_parentLength.push_back({m_strPath.size(), m_strBytes.size()});
     m_strPath.push_back(kPathSep);

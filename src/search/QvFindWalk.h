@@ -8,16 +8,17 @@
 #include "foundation/QvStringArray.h"
 #include "platform/DirReader.h"
 #include "search/IQvFileMngEventDelegate.h"
+#include "search/IQvWalkPath.h"
 #include "search/QvEntryMatcher.h"
 #include "search/QvFindReport.h"
-#include "search/QvFolderSet.h"
 #include "search/QvFolderStack.h"
+#include "search/QvWalkedFolders.h"
 
 class CQvWinUtilFunc;
 
 namespace qv {
 
-class QvFindWalk {
+class QvFindWalk final : private IQvWalkPath {
 public:
     QvFindWalk(const QvStringArray& arrNameFilter, const QvStringArray& arrExtFilter,
                const QvStringArray& arrDirFilter, QvStringArray& arrFileResult,
@@ -35,6 +36,11 @@ public:
     void SetMaxOpenFolders(std::size_t nMaxOpen) { m_stack.SetMaxOpen(nMaxOpen); }
     // The each-folder-once check; off only to measure it, on a tree without links.
     void SetWalkOnce(bool bOn) { m_bWalkOnce = bOn; }
+    // For tests and measurements: that check keeps every folder, as where the system says
+    // nothing of mounts.
+    void SetKeepEveryFolder(bool bOn) { m_walked.SetKeepAll(bOn); }
+    // How many folders that check keeps after the last run.
+    std::size_t FoldersKept() const { return m_walked.KeptCount(); }
     // Not owned; gets the bytes of each file result's path.
     void SetPathBytes(IQvFindPathBytes* pBytes) { m_report.SetPathBytes(pBytes); }
 
@@ -42,13 +48,21 @@ private:
     // Listing the folder on top of the stack, visiting its entries, entering subfolders.
     void Walk(CQvWinUtilFunc& util);
     void VisitEntry(const platform::DirEntry& entry);
-    void EnterFolder(const platform::DirEntry& entry);
+    void EnterFolder(const platform::DirEntry& entry, bool bThroughLink);
     void LeaveFolder();
     bool IsStopped() const { return m_pStop != nullptr && m_pStop->IsSet(); }
     QvString PathOf(const platform::DirEntry& entry);
     // The folder being listed, or its entry pEntry, could not be opened or read.
     void ReportError(int nError, const platform::DirEntry* pEntry);
     const std::u16string& NameUtf16(const platform::DirEntry& entry);
+    std::size_t Depth() const override { return m_stack.Depth(); }
+    const platform::FileIdentity& IdentityAt(std::size_t nLevel) const override {
+        return m_stack.IdentityAt(nLevel);
+    }
+    std::string_view NameBelow(std::size_t nLevel) const override {
+        return m_stack.NameAt(nLevel + 1);
+    }
+    bool SpareDescriptor() override { return m_stack.CloseOneFolder(); }
 
     QvEntryMatcher m_matcher;
     QvMatchScratch m_scratch;
@@ -59,7 +73,7 @@ private:
     unsigned m_nUntilPump = 1;
 
     QvFolderStack m_stack;
-    QvFolderSet m_walked;
+    QvWalkedFolders m_walked;
     // The folder being listed, and its bytes when the report wants them.
     std::u16string m_strPath;
     std::string m_strBytes;

@@ -18,7 +18,8 @@ constexpr std::uint32_t kEntriesPerStopCheck = 256;
 QvNextFolder QvFolderLister::List(QvNextFolder&& next, unsigned nQueue, bool bByReader) {
     QvReadNode& node = *next.pNode;
     platform::FolderHandle folder;
-    if (!Open(next, folder) || !folder.GetIdentity(node.identity)) {
+    platform::FolderPlace place;
+    if (!Open(next, folder) || !platform::GetFolderPlace(folder, place)) {
         const int nError = errno != 0 ? errno : EIO;
         // Out of descriptors is a state of this process, not of the folder: the walk tries
         // again when it gets there, once the readers' own descriptors may have gone back.
@@ -29,6 +30,9 @@ QvNextFolder QvFolderLister::List(QvNextFolder&& next, unsigned nQueue, bool bBy
         m_context.pool.Published(node);
         return {};
     }
+    node.SetPlace(place);
+    if (bByReader && m_context.pReaderWatch != nullptr)
+        m_context.pReaderWatch->onReaderOpened(node.strName);
     if (!ClaimOrIsNew(node)) {
         node.bUnlisted = true;
         m_context.pool.Published(node);
@@ -49,7 +53,8 @@ void QvFolderLister::Skip(QvReadNode& node) {
 
 void QvFolderLister::Abandon(QvReadNode& node, int nError) {
     node.entries.clear();
-    node.nEntries = node.nChildNodes = 0;
+    node.nEntries = 0;
+    node.nChildBytes = 0;
     node.nReadError = nError;
     Skip(node);
 }
@@ -67,17 +72,24 @@ bool QvFolderLister::Open(QvNextFolder& next, platform::FolderHandle& folder) {
 }
 
 bool QvFolderLister::ClaimOrIsNew(const QvReadNode& node) {
-    if (node.bForced || (node.bClaimed && node.identity == node.expected) ||
-        m_context.claims.Claim(node.identity)) {
+    // A folder entered through a real entry, on its parent's mount, has no other path.
+    if (node.bForced || !node.IsPortal())
         return true;
-    }
-    // Claimed by another path: read it anyway (the walk takes whichever path it reaches
-    // first), unless it is its own ancestor, which would never end.
-    for (const QvReadNode* p = node.pParent; p != nullptr; p = p->pParent) {
-        if (p->identity == node.identity)
-            return false;
-    }
+    // Read it whether or not another path claimed it (the walk takes whichever path it
+    // reaches first), unless it is its own ancestor, which would never end.
+    if (IsAncestor(node, node.identity))
+        return false;
+    if (!(node.bClaimed && node.identity == node.expected))
+        m_context.claims.Claim(node.identity);
     return true;
+}
+
+bool QvFolderLister::IsAncestor(const QvReadNode& node, const platform::FileIdentity& identity) {
+    for (const QvReadNode* p = node.pParent; p != nullptr; p = p->pParent) {
+        if (p->identity == identity)
+            return true;
+    }
+    return false;
 }
 
 void QvFolderLister::Read(QvReadNode& node, platform::FolderHandle&& folder) {
@@ -89,8 +101,11 @@ void QvFolderLister::Read(QvReadNode& node, platform::FolderHandle&& folder) {
         const platform::ReadStatus status = m_reader.Next(entry);
         if (status == platform::ReadStatus::Entry) {
             AddEntry(node, entry, nOrdinal++);
-            if (nOrdinal % kEntriesPerStopCheck == 0 && m_context.pool.IsStopping())
-                break;
+            if (nOrdinal % kEntriesPerStopCheck == 0) {
+                node.nProgress.store(nOrdinal, std::memory_order_relaxed);
+                if (m_context.pool.IsStopping())
+                    break;
+            }
             if (m_pWatch != nullptr && nOrdinal % kEntriesPerPump == 0 && !m_pWatch->GoOnListing())
                 break;
             continue;
@@ -141,8 +156,10 @@ void QvFolderLister::MakeChild(QvReadNode& node, QvListedEntry& listed,
     pChild->pParent = &node;
     pChild->strName.assign(entry.name, entry.length);
     if (bLookedUp) {
-        // A link: read ahead only when no other path reached its folder first.
-        if (m_context.claims.Claim(target)) {
+        // A link: read ahead only when no other path reached its folder first, and never when
+        // it leads back up.
+        pChild->bThroughLink = true;
+        if (!IsAncestor(*pChild, target) && m_context.claims.Claim(target)) {
             pChild->bClaimed = true;
             pChild->expected = target;
         } else {
@@ -152,7 +169,7 @@ void QvFolderLister::MakeChild(QvReadNode& node, QvListedEntry& listed,
     if (!pChild->bOnDemand)
         m_children.push_back(pChild.get());
     listed.pChild = std::move(pChild);
-    ++node.nChildNodes;
+    node.nChildBytes += listed.pChild->MemoryBytes();
 }
 
 QvNextFolder QvFolderLister::HandOut(QvReadNode& node, platform::FolderHandle&& folder,
@@ -188,8 +205,6 @@ QvNextFolder QvFolderLister::HandOut(QvReadNode& node, platform::FolderHandle&& 
     if (bByReader)
         pool.AddToWindow(node);
     pool.Published(node);
-    // Waking readers costs more than the listing took: the walk must not wait for it.
-    pool.WakeFor(m_children.size() - nFrom, bByReader);
     return next;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/DirReader.h"
@@ -18,6 +19,14 @@ namespace qv {
 
 class QvReaderPool;
 
+// For tests: told on a reader's thread as it is about to read a folder it opened, with the
+// folder's name inside its parent; a reader can be held up there.
+class IQvReaderWatch {
+public:
+    virtual ~IQvReaderWatch() = default;
+    virtual void onReaderOpened(std::string_view name) = 0;
+};
+
 // What every lister of one walk shares.
 struct QvListContext {
     const QvEntryMatcher& matcher;
@@ -26,6 +35,7 @@ struct QvListContext {
     QvNodeRecycler& nodes;
     QvReaderPool& pool;
     bool bKeepBytes = false;  // the listed files' names as bytes too
+    IQvReaderWatch* pReaderWatch = nullptr;
 };
 
 // Told while the walk's own thread lists a folder, every so many entries: a large folder must
@@ -69,8 +79,10 @@ public:
 
 private:
     bool Open(QvNextFolder& next, platform::FolderHandle& folder);
-    // False when the folder is one of its own ancestors (a loop made by a mount).
+    // False when the folder is one of its own ancestors (a loop made by a link or a mount).
     bool ClaimOrIsNew(const QvReadNode& node);
+    // Whether a folder above the node has the identity (the node itself does not count).
+    static bool IsAncestor(const QvReadNode& node, const platform::FileIdentity& identity);
     void Read(QvReadNode& node, platform::FolderHandle&& folder);
     void AddEntry(QvReadNode& node, const platform::DirEntry& entry, std::uint32_t nOrdinal);
     void MakeChild(QvReadNode& node, QvListedEntry& listed, const platform::DirEntry& entry,

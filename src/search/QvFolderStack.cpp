@@ -33,9 +33,18 @@ bool QvFolderStack::OpenRoot(const char* path, platform::LinkRule rule) {
 
 bool QvFolderStack::OpenChild(const char* name, platform::FolderHandle& child,
                               platform::FileIdentity& identity) {
+    platform::FolderPlace place;
+    if (!OpenChild(name, child, place))
+        return false;
+    identity = place.identity;
+    return true;
+}
+
+bool QvFolderStack::OpenChild(const char* name, platform::FolderHandle& child,
+                              platform::FolderPlace& place) {
     for (;;) {
         if (child.OpenAt(Top().Folder(), name, m_innerRule)) {
-            if (child.GetIdentity(identity))
+            if (platform::GetFolderPlace(child, place))
                 return true;
             const int nError = errno;
             child.Close();

@@ -9,6 +9,7 @@
 
 #include "platform/DirReader.h"
 #include "platform/FolderHandle.h"
+#include "platform/FolderPlace.h"
 
 namespace qv {
 
@@ -29,6 +30,8 @@ public:
     // Opens name inside the top folder without entering it; false with errno.
     bool OpenChild(const char* name, platform::FolderHandle& child,
                    platform::FileIdentity& identity);
+    // The same, with the mount the child is on.
+    bool OpenChild(const char* name, platform::FolderHandle& child, platform::FolderPlace& place);
     // Makes a child opened by OpenChild the top folder.
     void Push(platform::FolderHandle&& child, const platform::FileIdentity& identity,
               const char* name);
@@ -41,8 +44,18 @@ public:
     const platform::FileIdentity& TopIdentity() const { return m_frames[m_nDepth - 1]->identity; }
     // The top folder's name inside its parent (the path, for the root).
     const std::string& TopName() const { return m_frames[m_nDepth - 1]->name; }
+    // How many folders the walk is in from the root down, and the identity and name of the one
+    // nLevel below the root.
+    std::size_t Depth() const { return m_nDepth; }
+    const platform::FileIdentity& IdentityAt(std::size_t nLevel) const {
+        return m_frames[nLevel]->identity;
+    }
+    const std::string& NameAt(std::size_t nLevel) const { return m_frames[nLevel]->name; }
 
     void SetMaxOpen(std::size_t nMaxOpen);
+    // Closes the oldest open folder but the root and the top, to be opened again when it is
+    // needed; false when there is none.
+    bool CloseOneFolder() { return CloseOldest(m_nDepth - 1); }
 
 private:
     struct Frame {

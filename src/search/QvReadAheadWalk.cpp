@@ -17,12 +17,8 @@ constexpr unsigned kFoldersBeforeReaders = 16;
 // Descriptors each listing thread holds at most: the folder it reads and one it opens.
 constexpr std::size_t kDescriptorsPerLister = 2;
 
-constexpr std::chrono::milliseconds kFrame{IQvUiHost::kFrameMilliseconds};
-// Folders below the walk's folder this many levels up are near: they may use all of the
-// read-ahead window, those further on half of it.
-constexpr std::size_t kNearLevels = 2;
-// How long the walk looks at a folder a reader is listing before it sleeps until it is done.
-constexpr std::chrono::microseconds kSpinFor{100};
+// The folders passed by are looked at again once the walk left so many folders.
+constexpr unsigned kLeftPerGiveBack = 64;
 
 }  // namespace
 
@@ -44,7 +40,6 @@ void QvReadAheadWalk::Run(const QvString& strPath, const QvEvent* pStop) {
     m_pUtil = CQvWinUtilFunc::GetInstance();
     m_pStop = pStop;
     m_nUntilPump = 1;
-    m_walked.Clear();
     m_nStarted = 0;
     m_nListedHere = 0;
     Prepare();
@@ -69,8 +64,9 @@ void QvReadAheadWalk::Prepare() {
     m_pNodes = std::make_unique<QvNodeRecycler>(m_nWalkOwner + 1);
     m_pClaims = std::make_unique<QvFolderClaims>();
     m_pFolders = std::make_unique<QvNodeFolders>(nKept);
-    m_pContext = std::make_unique<QvListContext>(QvListContext{
-        m_matcher, *m_pClaims, *m_pFolders, *m_pNodes, *m_pPool, m_report.WantsBytes()});
+    m_pContext = std::make_unique<QvListContext>(
+        QvListContext{m_matcher, *m_pClaims, *m_pFolders, *m_pNodes, *m_pPool,
+                      m_report.WantsBytes(), m_pReaderWatch});
     m_pLister = std::make_unique<QvFolderLister>(*m_pContext, m_nWalkOwner);
     m_pLister->SetWatch(this);
 }
@@ -86,12 +82,14 @@ bool QvReadAheadWalk::OpenRoot(const QvString& strPath) {
     if (m_report.WantsBytes())
         AppendUtf16AsUtf8(m_strBytes, m_strPath.data(), m_strPath.size());
     platform::FolderHandle folder;
+    platform::FolderPlace place;
     if (!folder.Open(root.strName.c_str(), platform::LinkRule::Follow) ||
-        !folder.GetIdentity(root.identity)) {
+        !platform::GetFolderPlace(folder, place)) {
         m_report.Error(m_strPath, errno);
         return false;
     }
-    m_walked.Insert(root.identity);
+    root.SetPlace(place);
+    m_walked.Start(place);
     m_pClaims->Claim(root.identity);
     if (m_bReadersFromStart)
         StartReaders();
@@ -118,14 +116,15 @@ void QvReadAheadWalk::Walk() {
         Pass(node.nEntries - std::min(frame.nPassed, node.nEntries));
         if (IsStopped())
             return;
-        if (node.nReadError != 0)
+        if (node.nReadError != 0) {
             m_report.Error(m_strPath, node.nReadError);
+            m_walked.NoteCutShort(node.identity);
+        }
         QvNodePtr* pOwner = frame.pOwner;
         m_strPath.resize(frame.nPathAbove);
         m_strBytes.resize(frame.nBytesAbove);
         m_frames.pop_back();
-        Free(*pOwner);
-        NoteWhereWalkIs();
+        Leave(*pOwner);
     }
 }
 
@@ -154,15 +153,17 @@ const std::u16string& QvReadAheadWalk::PathOf(const QvReadNode& node, const QvLi
 
 void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
     QvNodePtr& pOwner = entry.pChild;
+    // May put a node of the walk's own in the reader's place.
+    if (!pOwner->bOnDemand && !MakeListed(pOwner))
+        return;
     QvReadNode& child = *pOwner;
     platform::FolderHandle folder;
-    if (!child.bOnDemand && !MakeListed(child))
-        return;
-    if (child.bOnDemand || child.bLeftToWalk)
+    if (child.nOpenError == 0 && (child.bOnDemand || child.bLeftToWalk || child.IsPortal()))
         OpenOnDemand(child, folder);
-    if (child.nOpenError == 0 && !m_walked.Insert(child.identity)) {
+    if (child.nOpenError == 0 &&
+        !m_walked.Enter(folder, child.Place(), child.bThroughLink, *this, child.strName)) {
         // Reached before by a path earlier in the walk (links, a mount).
-        Drain(pOwner);
+        PassBy(pOwner);
         return;
     }
     if (child.nOpenError == 0 && (child.bOnDemand || child.bLeftToWalk || child.bUnlisted)) {
@@ -172,7 +173,8 @@ void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
     }
     if (child.nOpenError != 0) {
         m_report.Error(PathOf(node, entry), child.nOpenError);
-        Free(pOwner);
+        // A link a reader listed may have gone since: readers may be below it.
+        PassBy(pOwner);
         return;
     }
     m_pPool->RemoveFromWindow(child);
@@ -181,17 +183,42 @@ void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
     m_strPath.append(node.names, entry.nNameAt, entry.nNameUnits);
     if (m_report.WantsBytes())
         m_strBytes.append(1, static_cast<char>(kPathSep)).append(child.strName);
-    NoteWhereWalkIs();
 }
 
 void QvReadAheadWalk::OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder) {
-    if (m_pFolders->Open(node, folder) && folder.GetIdentity(node.identity))
-        return;
-    node.nOpenError = errno != 0 ? errno : EIO;
+    // A portal a reader listed is opened again to be looked up from; it must be the folder
+    // the reader listed, and without a descriptor free it counts as new.
+    const bool bListed = !node.bOnDemand && !node.bLeftToWalk;
+    platform::FolderPlace place;
+    if (m_pFolders->Open(node, folder) && platform::GetFolderPlace(folder, place)) {
+        if (!bListed) {
+            node.SetPlace(place);
+            return;
+        }
+        if (place.identity == node.identity)
+            return;
+        errno = ENOENT;  // another folder has that path now
+    }
+    const int nError = errno != 0 ? errno : EIO;
     folder.Close();
+    if (!bListed || (nError != EMFILE && nError != ENFILE))
+        node.nOpenError = nError;
 }
 
-bool QvReadAheadWalk::MakeListed(QvReadNode& node) {
+std::size_t QvReadAheadWalk::Depth() const {
+    return m_frames.size();
+}
+
+const platform::FileIdentity& QvReadAheadWalk::IdentityAt(std::size_t nLevel) const {
+    return (*m_frames[nLevel].pOwner)->identity;
+}
+
+std::string_view QvReadAheadWalk::NameBelow(std::size_t nLevel) const {
+    return (*m_frames[nLevel + 1].pOwner)->strName;
+}
+
+bool QvReadAheadWalk::MakeListed(QvNodePtr& pOwner) {
+    QvReadNode& node = *pOwner;
     if (node.state.load(std::memory_order_acquire) == QvNodeState::Listed)
         return true;
     if (m_pPool->TakeQueued(node)) {
@@ -200,33 +227,64 @@ bool QvReadAheadWalk::MakeListed(QvReadNode& node) {
     }
     // A reader has it and is nearly done, as a rule: sleeping until it says so would cost the
     // walk more than the rest of the listing takes.
-    return SpinUntilListed(node) || AwaitListed(node);
+    switch (WaitWhileReaderGoesOn(node)) {
+        case QvWaitEnd::Listed:
+            return true;
+        case QvWaitEnd::Stopped:
+            return false;
+        case QvWaitEnd::Stalled:
+            break;
+    }
+    ListInstead(pOwner);
+    return true;
 }
 
-bool QvReadAheadWalk::AwaitListed(QvReadNode& node) {
-    // The window stays alive while a slow disk answers, and a stop ends the wait; the reader
-    // is ended with the others.
-    while (!m_pPool->AwaitListed(node, kFrame)) {
+QvReadAheadWalk::QvWaitEnd QvReadAheadWalk::WaitWhileReaderGoesOn(const QvReadNode& node) {
+    std::uint32_t nSeen = node.nProgress.load(std::memory_order_relaxed);
+    auto until = std::chrono::steady_clock::now() + m_stallAfter;
+    for (unsigned i = 1;; ++i) {
+        if (node.state.load(std::memory_order_acquire) == QvNodeState::Listed)
+            return QvWaitEnd::Listed;
+        if (i % 64 != 0)
+            continue;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < until)
+            continue;
+        // A large folder: its reader is still at it, and the window stays alive meanwhile.
+        const std::uint32_t nProgress = node.nProgress.load(std::memory_order_relaxed);
+        if (nProgress == nSeen)
+            return QvWaitEnd::Stalled;
+        nSeen = nProgress;
+        until = now + m_stallAfter;
         m_pUtil->PumpFrame();
         if (IsStopped())
-            return false;
+            return QvWaitEnd::Stopped;
     }
-    return true;
+}
+
+void QvReadAheadWalk::ListInstead(QvNodePtr& pOwner) {
+    // The reader is held up, by the machine's other work as a rule, and everything the walk
+    // does next waits for this folder: the walk lists it itself, into a node of its own, and
+    // the reader's is given back once the reader is done with it.
+    QvNodePtr pFresh = m_pNodes->Make(m_nWalkOwner);
+    const QvReadNode& old = *pOwner;
+    pFresh->pParent = old.pParent;
+    pFresh->strName = old.strName;
+    pFresh->nQueue = old.nQueue;
+    pFresh->nKey = old.nKey;
+    pFresh->nSpan = old.nSpan;
+    pFresh->expected = old.expected;
+    pFresh->bClaimed = old.bClaimed;
+    pFresh->bThroughLink = old.bThroughLink;
+    pFresh->bOnDemand = true;
+    pOwner->bCancelled.store(true, std::memory_order_relaxed);
+    m_passedBy.push_back(std::move(pOwner));
+    pOwner = std::move(pFresh);
 }
 
 bool QvReadAheadWalk::GoOnListing() {
     m_pUtil->PumpFrame();
     return !IsStopped();
-}
-
-bool QvReadAheadWalk::SpinUntilListed(const QvReadNode& node) const {
-    const auto until = std::chrono::steady_clock::now() + kSpinFor;
-    for (unsigned i = 1;; ++i) {
-        if (node.state.load(std::memory_order_acquire) == QvNodeState::Listed)
-            return true;
-        if (i % 64 == 0 && std::chrono::steady_clock::now() >= until)
-            return false;
-    }
 }
 
 void QvReadAheadWalk::ListHere(QvReadNode& node, platform::FolderHandle&& folder) {
@@ -238,19 +296,25 @@ void QvReadAheadWalk::ListHere(QvReadNode& node, platform::FolderHandle&& folder
         StartReaders();
 }
 
-void QvReadAheadWalk::Drain(QvNodePtr& pOwner) {
+void QvReadAheadWalk::PassBy(QvNodePtr& pOwner) {
+    if (Settle(*pOwner)) {
+        FreeNodeTree(std::move(pOwner));
+        return;
+    }
+    m_passedBy.push_back(std::move(pOwner));
+}
+
+bool QvReadAheadWalk::Settle(QvReadNode& top) {
     // Readers may still be below it: each node is done (or taken out) before any is freed.
-    std::vector<QvReadNode*> pending{pOwner.get()};
+    std::vector<QvReadNode*> pending{&top};
     while (!pending.empty()) {
         QvReadNode& node = *pending.back();
         pending.pop_back();
         node.bCancelled.store(true, std::memory_order_relaxed);
         if (!node.bOnDemand && node.state.load(std::memory_order_acquire) != QvNodeState::Listed) {
-            if (m_pPool->TakeQueued(node)) {
-                m_pLister->Skip(node);
-            } else if (!AwaitListed(node)) {
-                return;  // stopped: the tree goes at the end, after the readers
-            }
+            if (!m_pPool->TakeQueued(node))
+                return false;
+            m_pLister->Skip(node);
         }
         m_pPool->RemoveFromWindow(node);
         for (QvListedEntry& entry : node.entries) {
@@ -258,21 +322,50 @@ void QvReadAheadWalk::Drain(QvNodePtr& pOwner) {
                 pending.push_back(entry.pChild.get());
         }
     }
-    FreeNodeTree(std::move(pOwner));
+    return true;
 }
 
-void QvReadAheadWalk::Free(QvNodePtr& pOwner) {
+void QvReadAheadWalk::Leave(QvNodePtr& pOwner) {
     m_pPool->RemoveFromWindow(*pOwner);
+    if (!m_passedBy.empty() || !m_heldUp.empty()) {
+        if (++m_nLeftSinceGiveBack == kLeftPerGiveBack)
+            GiveBack();
+        // A reader below a folder passed by may still climb to this one.
+        if (HangsBelow(*pOwner)) {
+            m_heldUp.push_back(std::move(pOwner));
+            return;
+        }
+    }
     FreeNodeTree(std::move(pOwner));
 }
 
-void QvReadAheadWalk::NoteWhereWalkIs() {
-    if (m_frames.empty())
-        return;
-    const QvReadNode& near =
-        **m_frames[m_frames.size() - std::min<std::size_t>(m_frames.size(), kNearLevels + 1)]
-              .pOwner;
-    m_pPool->WalkNearTo(near.nKey + near.nSpan);
+bool QvReadAheadWalk::HangsBelow(const QvReadNode& node) const {
+    const auto below = [&](const QvNodePtr& pNode) { return pNode->pParent == &node; };
+    return std::any_of(m_passedBy.begin(), m_passedBy.end(), below) ||
+           std::any_of(m_heldUp.begin(), m_heldUp.end(), below);
+}
+
+void QvReadAheadWalk::GiveBack() {
+    m_nLeftSinceGiveBack = 0;
+    std::erase_if(m_passedBy, [this](QvNodePtr& pNode) {
+        if (!Settle(*pNode))
+            return false;
+        FreeNodeTree(std::move(pNode));
+        return true;
+    });
+    // A chain of folders held up goes from the bottom.
+    for (bool bFreed = true; bFreed;) {
+        bFreed = false;
+        for (auto it = m_heldUp.begin(); it != m_heldUp.end();) {
+            if (HangsBelow(**it)) {
+                ++it;
+                continue;
+            }
+            FreeNodeTree(std::move(*it));
+            it = m_heldUp.erase(it);
+            bFreed = true;
+        }
+    }
 }
 
 void QvReadAheadWalk::StartReaders() {
@@ -289,6 +382,12 @@ void QvReadAheadWalk::Finish() {
     m_frames.clear();
     if (m_pRoot)
         FreeNodeTree(std::move(m_pRoot));
+    for (std::vector<QvNodePtr>* pNodes : {&m_passedBy, &m_heldUp}) {
+        for (QvNodePtr& pNode : *pNodes)
+            FreeNodeTree(std::move(pNode));
+        pNodes->clear();
+    }
+    m_nLeftSinceGiveBack = 0;
     m_pLister.reset();
     m_pContext.reset();
     m_pFolders.reset();

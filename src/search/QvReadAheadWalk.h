@@ -12,15 +12,16 @@
 #include "foundation/QvEvent.h"
 #include "foundation/QvStringArray.h"
 #include "search/IQvFileMngEventDelegate.h"
+#include "search/IQvWalkPath.h"
 #include "search/QvEntryMatcher.h"
 #include "search/QvFindReport.h"
 #include "search/QvFolderClaims.h"
 #include "search/QvFolderLister.h"
-#include "search/QvFolderSet.h"
 #include "search/QvNodeFolders.h"
 #include "search/QvNodeRecycler.h"
 #include "search/QvReadNode.h"
 #include "search/QvReaderPool.h"
+#include "search/QvWalkedFolders.h"
 
 class CQvWinUtilFunc;
 
@@ -32,8 +33,10 @@ namespace qv {
 // folders in the walk's order, each folder (device and inode) entered once, by the first path
 // in that order, pending window events dispatched by the same rule, a set stop ending it before
 // the next entry. A folder no reader has started is listed by the walk itself, so a small tree
-// is walked before the readers are started at all.
-class QvReadAheadWalk final : private IQvListingWatch {
+// is walked before the readers are started at all; so is one whose reader gets no further in
+// it for a while (the machine's other work took its processor), since all the walk does next
+// waits for that folder.
+class QvReadAheadWalk final : private IQvListingWatch, private IQvWalkPath {
 public:
     // Subfolders are always entered: without them there is nothing to read ahead.
     QvReadAheadWalk(const QvStringArray& arrNameFilter, const QvStringArray& arrExtFilter,
@@ -52,6 +55,16 @@ public:
     void SetReadersFromStart(bool bOn) { m_bReadersFromStart = bOn; }
     void SetKeptFolders(std::size_t nKept) { m_nKeptOverride = nKept; }
     void SetWindowBytes(std::size_t nBytes) { m_nWindowBytes = nBytes; }
+    // How long a reader may get no further in a folder the walk needs before the walk lists it
+    // itself.
+    void SetListInsteadAfter(std::chrono::microseconds after) { m_stallAfter = after; }
+    // For tests and measurements: the each-folder-once check keeps every folder, as where the
+    // system says nothing of mounts.
+    void SetKeepEveryFolder(bool bOn) { m_walked.SetKeepAll(bOn); }
+    // How many folders that check keeps after the last run.
+    std::size_t FoldersKept() const { return m_walked.KeptCount(); }
+    // Not owned; told as readers start on folders.
+    void SetReaderWatch(IQvReaderWatch* pWatch) { m_pReaderWatch = pWatch; }
     // Not owned; gets the bytes of each file result's path.
     void SetPathBytes(IQvFindPathBytes* pBytes) { m_report.SetPathBytes(pBytes); }
     // How many readers the last run started (0 when it stayed on the calling thread).
@@ -62,6 +75,8 @@ public:
     // 1.5 MiB: the listings of some thousand folders of a usual tree, their subfolders' nodes
     // counted.
     static constexpr std::size_t kDefaultWindowBytes = 3 << 19;
+    // A few times what listing a usual folder takes.
+    static constexpr std::chrono::microseconds kDefaultListInsteadAfter{60};
 
 private:
     struct Frame {
@@ -80,16 +95,27 @@ private:
     // m_strPath with the entry's name after it, in m_strHit.
     const std::u16string& PathOf(const QvReadNode& node, const QvListedEntry& entry);
     void OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder);
-    // False when a stop came first.
-    bool MakeListed(QvReadNode& node);
-    bool AwaitListed(QvReadNode& node);
+    std::size_t Depth() const override;
+    const platform::FileIdentity& IdentityAt(std::size_t nLevel) const override;
+    std::string_view NameBelow(std::size_t nLevel) const override;
+    // False when a stop came first; may put a node of the walk's own in the reader's place.
+    bool MakeListed(QvNodePtr& pOwner);
+    enum class QvWaitEnd { Listed, Stalled, Stopped };
+    QvWaitEnd WaitWhileReaderGoesOn(const QvReadNode& node);
+    // Puts an unlisted node, opened and listed on demand, in the place of the reader's.
+    void ListInstead(QvNodePtr& pOwner);
     bool GoOnListing() override;
-    bool SpinUntilListed(const QvReadNode& node) const;
     void ListHere(QvReadNode& node, platform::FolderHandle&& folder);
-    void Drain(QvNodePtr& pOwner);
-    void Free(QvNodePtr& pOwner);
+    // A folder the walk will not enter: its nodes go once no reader is in them any more.
+    void PassBy(QvNodePtr& pOwner);
+    // True once no reader is in the tree below top any more; takes out what is queued.
+    bool Settle(QvReadNode& top);
+    // The walk is done with the folder: it goes, unless something passed by hangs below it.
+    void Leave(QvNodePtr& pOwner);
+    bool HangsBelow(const QvReadNode& node) const;
+    // Frees what was passed by and is settled now, and the folders held up only for it.
+    void GiveBack();
     void StartReaders();
-    void NoteWhereWalkIs();
     void Finish();
     // Counts entries passed for the pump, which asks once per so many entries.
     void Pass(std::uint32_t nEntries);
@@ -101,6 +127,8 @@ private:
     bool m_bReadersFromStart = false;
     std::optional<std::size_t> m_nKeptOverride;
     std::size_t m_nWindowBytes = kDefaultWindowBytes;
+    std::chrono::microseconds m_stallAfter = kDefaultListInsteadAfter;
+    IQvReaderWatch* m_pReaderWatch = nullptr;
     unsigned m_nStarted = 0;
     std::uint64_t m_nEntriesListed = 0;
 
@@ -118,8 +146,14 @@ private:
     CQvWinUtilFunc* m_pUtil = nullptr;
     const QvEvent* m_pStop = nullptr;
     unsigned m_nUntilPump = 1;
-    QvFolderSet m_walked;
+    QvWalkedFolders m_walked;
     QvNodePtr m_pRoot;
+    // Folders the walk passed by (reached before, or listed again by the walk itself) while
+    // readers were below them, and the folders above them that those readers may still climb
+    // to; given back once the readers are out.
+    std::vector<QvNodePtr> m_passedBy;
+    std::vector<QvNodePtr> m_heldUp;
+    unsigned m_nLeftSinceGiveBack = 0;
     std::vector<Frame> m_frames;
     std::u16string m_strPath;  // the folder the walk is in
     std::string m_strBytes;    // and its bytes, when the report wants them

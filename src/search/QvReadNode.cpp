@@ -48,9 +48,20 @@ void FreeNodeTree(QvNodePtr pRoot) {
 std::size_t QvReadNode::MemoryBytes() const {
     // The children's nodes are made with the listing; a folder of many empty subfolders is
     // all nodes.
-    return sizeof(QvReadNode) * (1 + std::size_t{nChildNodes}) + strName.capacity() +
+    return sizeof(QvReadNode) + nChildBytes + strName.capacity() +
            sizeof(QvListedEntry) * entries.capacity() + sizeof(char16_t) * names.capacity() +
            bytes.capacity();
+}
+
+void QvReadNode::SetPlace(const platform::FolderPlace& place) {
+    identity = place.identity;
+    nMount = place.nMount;
+    bMountRoot = place.bMountRoot;
+    bMountKnown = place.bMountKnown;
+}
+
+platform::FolderPlace QvReadNode::Place() const {
+    return {identity, nMount, bMountRoot, bMountKnown};
 }
 
 void QvReadNode::ReleaseLargeListing() noexcept {
@@ -73,17 +84,21 @@ void QvReadNode::Reset() {
     nKey = 0;
     nSpan = kWholeSpan;
     expected = {};
-    bClaimed = bOnDemand = bForced = bHoldsParentRef = false;
+    bClaimed = bThroughLink = bOnDemand = bForced = bHoldsParentRef = false;
     nWindowBytes = 0;
     identity = {};
+    nMount = 0;
+    bMountRoot = bMountKnown = false;
     nOpenError = nReadError = 0;
     bUnlisted = bLeftToWalk = false;
-    nEntries = nChildNodes = 0;
+    nEntries = 0;
+    nChildBytes = 0;
     entries.clear();
     names.clear();
     bytes.clear();
     state.store(QvNodeState::Taken, std::memory_order_relaxed);
     bCancelled.store(false, std::memory_order_relaxed);
+    nProgress.store(0, std::memory_order_relaxed);
     folder.Close();
     nFolderUsers.store(0, std::memory_order_relaxed);
     bKeptFolder = false;

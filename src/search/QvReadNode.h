@@ -11,6 +11,7 @@
 #include "foundation/QvString.h"
 #include "platform/FileStatus.h"
 #include "platform/FolderHandle.h"
+#include "platform/FolderPlace.h"
 
 namespace qv {
 
@@ -57,6 +58,10 @@ struct QvReadNode {
     void ReleaseLargeListing() noexcept;
     // The memory the node holds.
     std::size_t MemoryBytes() const;
+    void SetPlace(const platform::FolderPlace& place);
+    platform::FolderPlace Place() const;
+    // Reached through a link or into a mount: the folder may lie on another path too.
+    bool IsPortal() const { return bThroughLink || bMountRoot; }
 
     // Where the node goes back to, and the thread that made it.
     QvNodeRecycler* pRecycler = nullptr;
@@ -78,19 +83,25 @@ struct QvReadNode {
     // claimed then (bClaimed), or left to the walk because another path claimed it first.
     platform::FileIdentity expected;
     bool bClaimed = false;
-    bool bOnDemand = false;  // not read ahead; the walk opens it when it gets there
-    bool bForced = false;    // listed whatever was claimed: the walk itself asked for it
+    bool bThroughLink = false;  // reached through a link
+    bool bOnDemand = false;     // not read ahead; the walk opens it when it gets there
+    bool bForced = false;       // listed whatever was claimed: the walk itself asked for it
     bool bHoldsParentRef = false;
 
-    // Set by the lister before the node is Listed.
+    // Set by the lister before the node is Listed; the mount it is on as the place tells it.
     platform::FileIdentity identity;
+    std::uint64_t nMount = 0;
+    bool bMountRoot = false;
+    bool bMountKnown = false;
     int nOpenError = 0;
     int nReadError = 0;
     bool bUnlisted = false;    // opened but not listed: it is one of its own ancestors
     bool bLeftToWalk = false;  // a reader found no descriptor free: the walk opens it itself
     std::uint32_t nEntries = 0;
-    std::uint32_t nChildNodes = 0;  // entries with a node of their own
-    std::size_t nWindowBytes = 0;   // what it counts in the read-ahead window
+    // What the nodes of its subfolders hold as they are made: what they kept of earlier
+    // listings comes with them.
+    std::size_t nChildBytes = 0;
+    std::size_t nWindowBytes = 0;  // what it counts in the read-ahead window
     std::vector<QvListedEntry> entries;
     // The names of the entries, turned into UTF-16 where the folder was read; and the listed
     // files' names as the file system gives them, when the walk keeps the bytes of its paths.
@@ -99,6 +110,8 @@ struct QvReadNode {
 
     std::atomic<QvNodeState> state{QvNodeState::Taken};
     std::atomic<bool> bCancelled{false};  // the walk will not enter it
+    // Entries read so far, every so many, while a reader lists it.
+    std::atomic<std::uint32_t> nProgress{0};
 
     // Kept open while subfolders still have to be opened against it; each of those holds a
     // use, and whoever gives back the last one closes it.

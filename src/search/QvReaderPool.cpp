@@ -6,7 +6,10 @@
 namespace qv {
 namespace {
 
-constexpr std::chrono::milliseconds kLookAgain{1};
+// A reader with nothing to do looks again after this long, twice as long each time up to the
+// last: waking it would cost whoever made the work or the room more than it gains.
+constexpr std::chrono::microseconds kFirstLook{50};
+constexpr std::chrono::microseconds kLastLook{800};
 
 bool IsCancelled(QvReadNode& node) {
     if (node.bCancelled.load(std::memory_order_relaxed))
@@ -21,8 +24,7 @@ bool IsCancelled(QvReadNode& node) {
 
 }  // namespace
 
-QvReaderPool::QvReaderPool(unsigned nQueues, std::size_t nWindowBytes)
-    : m_nWindowBytes(nWindowBytes) {
+QvReaderPool::QvReaderPool(unsigned nQueues, std::size_t nWindowBytes) : m_window(nWindowBytes) {
     for (unsigned i = 0; i < std::max(nQueues, 1u); ++i)
         m_queues.push_back(std::make_unique<QvReadQueue>());
 }
@@ -41,8 +43,11 @@ unsigned QvReaderPool::Start(const QvListContext& context, unsigned nReaders) {
 }
 
 void QvReaderPool::Stop() {
-    m_bStopping.store(true, std::memory_order_relaxed);
-    Changed(m_threads.size());
+    {
+        const std::lock_guard<std::mutex> guard(m_stopLock);
+        m_bStopping.store(true, std::memory_order_relaxed);
+    }
+    m_stopped.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
     m_threads.clear();
@@ -88,19 +93,18 @@ void QvReaderPool::ListUntilStopped(QvFolderLister& lister, unsigned nIndex) {
 }
 
 QvReadNode* QvReaderPool::Acquire() {
+    std::chrono::microseconds wait = kFirstLook;
     for (;;) {
-        const std::uint64_t nSeen = m_nEpoch.load();
         if (IsStopping())
             return nullptr;
         const std::uint64_t nFirst = FirstKey();
         if (nFirst != QvReadQueue::kNoKey && HasRoomFor(nFirst)) {
             if (QvReadNode* pNode = PopFirst(nFirst))
                 return pNode;
-        } else if (nFirst != QvReadQueue::kNoKey && IsNear(nFirst)) {
-            // Only the walk's own part of the tree is worth a wake-up from the walk.
-            m_bRoomWanted.store(true, std::memory_order_relaxed);
+            continue;
         }
-        WaitForChange(nSeen);
+        LookAgainAfter(wait);
+        wait = std::min(2 * wait, kLastLook);
     }
 }
 
@@ -131,25 +135,9 @@ std::uint64_t QvReaderPool::FirstKey() const {
     return nFirst;
 }
 
-void QvReaderPool::WaitForChange(std::uint64_t nSeen) {
-    std::unique_lock<std::mutex> lock(m_wakeLock);
-    m_nSleepers.fetch_add(1);
-    m_wake.wait_for(lock, kLookAgain, [&] { return m_nEpoch.load() != nSeen || IsStopping(); });
-    m_nSleepers.fetch_sub(1);
-}
-
-void QvReaderPool::Changed(std::size_t nWork) {
-    m_nEpoch.fetch_add(1);
-    const std::size_t nSleepers = static_cast<std::size_t>(std::max(m_nSleepers.load(), 0));
-    if (nSleepers == 0 || nWork == 0)
-        return;
-    { const std::lock_guard<std::mutex> guard(m_wakeLock); }
-    if (nWork >= nSleepers) {
-        m_wake.notify_all();
-        return;
-    }
-    for (std::size_t i = 0; i < nWork; ++i)
-        m_wake.notify_one();
+void QvReaderPool::LookAgainAfter(std::chrono::microseconds wait) {
+    std::unique_lock<std::mutex> lock(m_stopLock);
+    m_stopped.wait_for(lock, wait, [&] { return IsStopping(); });
 }
 
 void QvReaderPool::Push(unsigned nQueue, const std::vector<QvReadNode*>& nodes,
@@ -158,50 +146,20 @@ void QvReaderPool::Push(unsigned nQueue, const std::vector<QvReadNode*>& nodes,
         m_queues[nQueue % QueueCount()]->Push(nodes, from);
 }
 
-void QvReaderPool::WakeFor(std::size_t nQueued, bool bByReader) {
-    if (nQueued == 0)
-        return;
-    // The walk queues only when it had to list a folder itself: readers are not where it is,
-    // and one woken is worth its cost then.
-    Changed(bByReader ? nQueued : 1);
-}
-
 void QvReaderPool::AddToWindow(QvReadNode& node) {
-    node.nWindowBytes = node.MemoryBytes();
-    m_nInWindow.fetch_add(node.nWindowBytes, std::memory_order_relaxed);
+    m_window.Add(node);
 }
 
 void QvReaderPool::RemoveFromWindow(QvReadNode& node) {
-    if (node.nWindowBytes == 0)
-        return;
-    const std::size_t nIn =
-        m_nInWindow.fetch_sub(node.nWindowBytes, std::memory_order_relaxed) - node.nWindowBytes;
-    node.nWindowBytes = 0;
-    if (nIn <= m_nWindowBytes / 2 && m_bRoomWanted.load(std::memory_order_relaxed) &&
-        m_bRoomWanted.exchange(false, std::memory_order_relaxed)) {
-        Changed(m_threads.size());
-    }
+    m_window.Remove(node);
 }
 
 void QvReaderPool::Published(QvReadNode& node) {
-    node.state.store(QvNodeState::Listed);
-    if (m_pAwaited.load() == &node) {
-        const std::lock_guard<std::mutex> guard(m_awaitLock);
-        m_listed.notify_one();
-    }
+    node.state.store(QvNodeState::Listed, std::memory_order_release);
 }
 
 bool QvReaderPool::TakeQueued(QvReadNode& node) {
     return m_queues[node.nQueue % QueueCount()]->Take(&node);
-}
-
-bool QvReaderPool::AwaitListed(QvReadNode& node, std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> lock(m_awaitLock);
-    m_pAwaited.store(&node);
-    const bool bListed =
-        m_listed.wait_for(lock, timeout, [&] { return node.state.load() == QvNodeState::Listed; });
-    m_pAwaited.store(nullptr);
-    return bListed;
 }
 
 }  // namespace qv

@@ -1,5 +1,5 @@
-// The threads of one search that list folders ahead of the walk, their queues, the read-ahead
-// window that bounds how far they go, and the waits between them and the walk.
+// The threads of one search that list folders ahead of the walk, their queues and the
+// read-ahead window that bounds how far they go.
 #pragma once
 
 #include <atomic>
@@ -15,20 +15,21 @@
 #include "search/QvFolderLister.h"
 #include "search/QvReadNode.h"
 #include "search/QvReadQueue.h"
+#include "search/QvReadWindow.h"
 
 namespace qv {
 
 // Made per search and gone with it, so no thread outlives a search. Readers take the folder
 // that comes first in the walk's order from the tops of all queues, queue the subfolders they
-// find in their own and keep the first one for themselves. The read-ahead window counts the
-// memory of the listings readers made and the walk has not entered or passed by yet; readers
-// take no new folder while it is full. Nothing here waits for the walk except through the window,
-// and the walk lists a folder no reader has taken itself, so it never waits for room.
+// find in their own and keep the first one for themselves. The read-ahead window (QvReadWindow)
+// counts the memory of the listings readers made and the walk has not entered or passed by yet;
+// a reader takes no folder the window has no room for. Nothing here waits for the walk except
+// through the window, and the walk lists a folder no reader has taken itself, so it never waits
+// for room.
 //
-// The walk wakes readers rarely: a wake-up costs the waker more than listing a folder does, and
-// the walk is what the readers must keep up with. Readers wake each other when they queue work;
-// readers waiting for room are woken once the window has drained to half, and any reader that
-// waits looks again every millisecond.
+// Nobody wakes a reader but the stop: a wake-up costs the waker more than listing a folder, and
+// the walk, which makes the room, is what the readers must keep up with. A reader with nothing
+// to do looks again after a while, sooner the more recently it had work.
 class QvReaderPool {
 public:
     // nWindowBytes: the read-ahead window.
@@ -48,20 +49,7 @@ public:
     // For the listers: queues nodes[from..] (the first on top) in nQueue; never throws (what
     // could not be queued stays Queued for the walk to take).
     void Push(unsigned nQueue, const std::vector<QvReadNode*>& nodes, std::size_t from) noexcept;
-    // Wakes sleeping readers for nQueued folders just queued: one each when a reader queued
-    // them, one in all when the walk did.
-    void WakeFor(std::size_t nQueued, bool bByReader);
-    // Room in the window for the node with nKey: folders beyond the part of the tree the walk
-    // is in may fill only half of it, so that what the walk needs next always finds room.
-    bool HasRoomFor(std::uint64_t nKey) const {
-        const std::size_t nIn = m_nInWindow.load(std::memory_order_relaxed);
-        return IsNear(nKey) ? nIn < m_nWindowBytes : nIn < m_nWindowBytes / 2;
-    }
-    bool IsNear(std::uint64_t nKey) const {
-        return nKey <= m_nNearEnd.load(std::memory_order_relaxed);
-    }
-    // The walk is in the part of the tree whose keys end at nEnd.
-    void WalkNearTo(std::uint64_t nEnd) { m_nNearEnd.store(nEnd, std::memory_order_relaxed); }
+    bool HasRoomFor(std::uint64_t nKey) const { return m_window.HasRoomFor(nKey); }
     // A reader's listing of the node is in the window until the walk enters or passes it.
     void AddToWindow(QvReadNode& node);
     // The lister is done with the node; it must not touch it afterwards.
@@ -71,8 +59,6 @@ public:
 
     // For the walk: takes a node no reader has started (Taken, for the walk to list itself).
     bool TakeQueued(QvReadNode& node);
-    // Waits at most timeout for a node a reader is listing; false when it is not done yet.
-    bool AwaitListed(QvReadNode& node, std::chrono::milliseconds timeout);
     void RemoveFromWindow(QvReadNode& node);
 
 private:
@@ -84,30 +70,20 @@ private:
     // needs last.
     QvReadNode* PopFirst(std::uint64_t nKey);
     std::uint64_t FirstKey() const;
-    void WaitForChange(std::uint64_t nSeen);
-    // Wakes up to nWork sleeping readers.
-    void Changed(std::size_t nWork);
+    // Returns after wait, or at once at the stop.
+    void LookAgainAfter(std::chrono::microseconds wait);
 
     std::vector<std::unique_ptr<QvReadQueue>> m_queues;
     std::vector<std::thread> m_threads;
+    QvReadWindow m_window;
     // Each written often by some and read by all: a cache line each.
-    const std::size_t m_nWindowBytes;
-    alignas(64) std::atomic<std::size_t> m_nInWindow{0};
-    alignas(64) std::atomic<std::uint64_t> m_nNearEnd{~std::uint64_t{0}};
-    alignas(64) std::atomic<bool> m_bRoomWanted{false};
-    std::atomic<bool> m_bStopping{false};
+    alignas(64) std::atomic<bool> m_bStopping{false};
 
-    // Readers with nothing to do sleep until the epoch moves (work queued, the stop) or they
-    // look again.
-    std::mutex m_wakeLock;
-    std::condition_variable m_wake;
-    alignas(64) std::atomic<std::uint64_t> m_nEpoch{0};
-    std::atomic<int> m_nSleepers{0};
+    // Readers with nothing to do sleep until they look again or the stop comes.
+    std::mutex m_stopLock;
+    std::condition_variable m_stopped;
 
     alignas(64) std::atomic<std::uint64_t> m_nListed{0};
-    alignas(64) std::mutex m_awaitLock;
-    std::condition_variable m_listed;
-    std::atomic<const QvReadNode*> m_pAwaited{nullptr};
 };
 
 }  // namespace qv

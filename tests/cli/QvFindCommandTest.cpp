@@ -98,6 +98,32 @@ TEST(QvFindCommandTest, AStopEndsTheWalkAndListsNothingMore) {
     }
 }
 
+// A reader of the output takes one write of it while the search goes on, as on a pipe of
+// 64 KiB it could take only a sixteenth.
+TEST(QvFindCommandTest, AnOutputPipeHoldsOneWholeWrite) {
+    std::FILE* pMax = std::fopen("/proc/sys/fs/pipe-max-size", "r");
+    long nMax = 0;
+    if (pMax != nullptr && std::fscanf(pMax, "%ld", &nMax) != 1)
+        nMax = 0;
+    if (pMax != nullptr)
+        std::fclose(pMax);
+    if (nMax < (1 << 20))
+        GTEST_SKIP() << "this system lets a pipe hold less than a megabyte";
+    qvtest::TempTree tree;
+    tree.AddFile("a.txt");
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_LT(::fcntl(fds[1], F_GETPIPE_SZ), 1 << 20);
+    const Outcome o = RunFindInto({"--ext", "txt", tree.Root()}, fds[1]);
+    EXPECT_EQ(o.code, qv::kExitFound);
+    EXPECT_GE(::fcntl(fds[0], F_GETPIPE_SZ), 1 << 20);
+    char line[256] = {};
+    EXPECT_GT(::read(fds[0], line, sizeof line - 1), 0);
+    EXPECT_EQ(std::string(line), tree.Path("a.txt") + "\n");
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
 TEST(QvFindCommandTest, SubfoldersCanBeLeftOut) {
     qvtest::TempTree tree;
     tree.AddFile("top.txt");

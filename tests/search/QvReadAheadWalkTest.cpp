@@ -5,14 +5,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/CQvWinUtilFunc.h"
@@ -104,6 +110,7 @@ struct Outcome {
     bool bOtherThread = false;
     unsigned nReaders = 0;
     std::uint64_t nEntriesListed = 0;
+    std::size_t nFoldersKept = 0;
 };
 
 // Knobs of the read-ahead walk; 0 readers is the walk on one thread.
@@ -114,6 +121,11 @@ struct WalkSetup {
     std::size_t nWindowBytes = qv::QvReadAheadWalk::kDefaultWindowBytes;
     const QvEvent* pStop = nullptr;
     bool bPathBytes = false;  // the bytes of the paths handed over too
+    // The walk lists every folder itself that a reader is still at when the walk needs it.
+    bool bListInstead = false;
+    // The each-folder-once check keeps every folder it entered: the simple rule, as on a
+    // system that tells nothing of mounts.
+    bool bKeepEvery = false;
 };
 
 Outcome Search(const std::string& root, const Query& q, const WalkSetup& setup,
@@ -127,18 +139,24 @@ Outcome Search(const std::string& root, const Query& q, const WalkSetup& setup,
     qv::IQvFindPathBytes* const pBytes = setup.bPathBytes ? &bytes : nullptr;
     if (setup.nReaders == 0) {
         qv::QvFindWalk walk(names, exts, dirs, files, folders, pReports, true);
+        walk.SetKeepEveryFolder(setup.bKeepEvery);
         walk.SetPathBytes(pBytes);
         walk.Run(qv::FromNativePath(root), setup.pStop);
+        outcome.nFoldersKept = walk.FoldersKept();
     } else {
         qv::QvReadAheadWalk walk(names, exts, dirs, files, folders, pReports, setup.nReaders);
         walk.SetReadersFromStart(setup.bFromStart);
         if (setup.nKeptFolders != ~std::size_t{0})
             walk.SetKeptFolders(setup.nKeptFolders);
         walk.SetWindowBytes(setup.nWindowBytes);
+        walk.SetKeepEveryFolder(setup.bKeepEvery);
+        if (setup.bListInstead)
+            walk.SetListInsteadAfter(std::chrono::microseconds{0});
         walk.SetPathBytes(pBytes);
         walk.Run(qv::FromNativePath(root), setup.pStop);
         outcome.nReaders = walk.ReadersStarted();
         outcome.nEntriesListed = walk.EntriesListed();
+        outcome.nFoldersKept = walk.FoldersKept();
     }
     outcome.files = Bytes(files);
     outcome.dirs = Bytes(folders);
@@ -148,14 +166,14 @@ Outcome Search(const std::string& root, const Query& q, const WalkSetup& setup,
     return outcome;
 }
 
-// Empty when every query gives with each setup, rounds times, what the walk on one thread
-// gives; else what differed first.
+// Empty when every query gives with each setup, rounds times, what the walk on one thread gives
+// that keeps every folder it entered; else what differed first.
 std::string CompareWithOneThread(const std::string& root, const std::vector<WalkSetup>& setups,
                                  int nRounds,
                                  const std::vector<Query>& queries = {std::begin(kQueries),
                                                                       std::end(kQueries)}) {
     for (const Query& query : queries) {
-        const Outcome one = Search(root, query, {});
+        const Outcome one = Search(root, query, {.bKeepEvery = true});
         for (int round = 0; round < nRounds; ++round) {
             for (const WalkSetup& setup : setups) {
                 const Outcome many = Search(root, query, setup);
@@ -185,7 +203,12 @@ std::string CompareWithOneThread(const std::string& root, const std::vector<Walk
     return {};
 }
 
-const std::vector<WalkSetup> kOneTwoEight = {{.nReaders = 1}, {.nReaders = 2}, {.nReaders = 8}};
+// The walk on one thread as it runs, and with readers.
+const std::vector<WalkSetup> kOneTwoEight = {{.nReaders = 0},
+                                             {.nReaders = 1},
+                                             {.nReaders = 2},
+                                             {.nReaders = 8},
+                                             {.nReaders = 8, .bListInstead = true}};
 // As the engine runs it: the walk lists the first folders itself and the readers join later.
 const std::vector<WalkSetup> kJoiningLater = {{.nReaders = 2, .bFromStart = false},
                                               {.nReaders = 8, .bFromStart = false}};
@@ -213,6 +236,153 @@ TEST(QvReadAheadWalkTest, AnAwkwardTreeGivesWhatTheWalkOnOneThreadGives) {
     ASSERT_GT(qvtest::BuildAwkwardTree(tree, "t", 14), 2000u);
     EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, 5), "");
     EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kJoiningLater, 3), "");
+}
+
+// Links from folders all over the tree to folders all over it, by absolute paths, and to folders
+// outside it, with links from there back in: a folder comes before the walk's path, after it,
+// above it, below a folder the walk left or one it has not reached.
+void AddLinksEverywhere(qvtest::TempTree& tree, const std::string& at, const std::string& outside,
+                        unsigned seed) {
+    std::vector<std::string> folders{at};
+    for (const std::string& entry : tree.List(at)) {
+        const std::string folder = at + "/" + entry.substr(0, entry.size() - 1);
+        if (entry.back() == '/' && ::access(tree.Path(folder).c_str(), W_OK | X_OK) == 0)
+            folders.push_back(folder);
+    }
+    tree.AddFile(outside + "/o1/o2/out.txt");
+    tree.AddFile(outside + "/o3/other.txt");
+    const std::vector<std::string> outer = {outside, outside + "/o1", outside + "/o1/o2",
+                                            outside + "/o3"};
+    std::mt19937 random(seed);
+    const auto pick = [&](const std::vector<std::string>& from) {
+        return from[random() % from.size()];
+    };
+    for (int i = 0; i < 60; ++i) {
+        const std::string target = i % 5 == 0 ? pick(outer) : pick(folders);
+        tree.AddLink(pick(folders) + "/ln" + std::to_string(i), tree.Path(target));
+    }
+    for (int i = 0; i < 6; ++i)
+        tree.AddLink(pick(outer) + "/back" + std::to_string(i), tree.Path(pick(folders)));
+}
+
+TEST(QvReadAheadWalkTest, LinksEverywhereGiveWhatTheWalkOnOneThreadGives) {
+    for (const unsigned seed : {31u, 32u, 33u}) {
+        SCOPED_TRACE(seed);
+        qvtest::TempTree tree;
+        qvtest::BuildAwkwardTree(tree, "t", seed);
+        qvtest::Build(tree, Named::Links, "t/links");
+        AddLinksEverywhere(tree, "t", "outside", seed);
+        EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, 2), "");
+        // Folders nobody may list stop a link's way up.
+        const std::string failure = qvtest::RunAsOrdinaryUser(
+            tree.Root(), [&] { return CompareWithOneThread(tree.Path("t"), kOneTwoEight, 1); });
+        EXPECT_EQ(failure, "");
+    }
+}
+
+// Each folder once in memory that does not grow with the tree: only the folders reached through
+// a link (and a few on their way up) are kept.
+TEST(QvReadAheadWalkTest, TheFoldersKeptToWalkEachOnceAreThoseReachedThroughLinks) {
+    qvtest::TempTree tree;
+    for (int i = 0; i < 600; ++i)
+        tree.AddFile("t/f" + std::to_string(i % 30) + "/g" + std::to_string(i) + "/x.txt");
+    for (const WalkSetup& setup : {WalkSetup{.nReaders = 0}, WalkSetup{.nReaders = 8}}) {
+        SCOPED_TRACE(setup.nReaders);
+        EXPECT_EQ(Search(tree.Path("t"), kQueries[2], setup).nFoldersKept, 1u);
+        WalkSetup every = setup;
+        every.bKeepEvery = true;
+        EXPECT_EQ(Search(tree.Path("t"), kQueries[2], every).nFoldersKept, 631u);
+    }
+    for (int i = 0; i < 5; ++i)
+        tree.AddLink("t/f" + std::to_string(i) + "/link", tree.Path("t/f" + std::to_string(i + 7)));
+    for (const WalkSetup& setup : {WalkSetup{.nReaders = 0}, WalkSetup{.nReaders = 8}}) {
+        SCOPED_TRACE(setup.nReaders);
+        const Outcome outcome = Search(tree.Path("t"), kQueries[2], setup);
+        EXPECT_GE(outcome.nFoldersKept, 1u);
+        EXPECT_LE(outcome.nFoldersKept, 1u + 5u);
+        EXPECT_EQ(outcome.files, Search(tree.Path("t"), kQueries[2], {.bKeepEvery = true}).files);
+    }
+}
+
+// Mounts made in a namespace of this test process's own, gone with it; false where the process
+// may not make one.
+bool MakePrivateMounts() {
+    return ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// A mount taken away again before the tree it sits in goes.
+class ScopedMount {
+public:
+    ScopedMount(const char* source, const std::string& target, const char* type,
+                unsigned long flags)
+        : m_target(target) {
+        bMounted = ::mount(source, target.c_str(), type, flags, nullptr) == 0;
+    }
+    ScopedMount(const ScopedMount&) = delete;
+    ScopedMount& operator=(const ScopedMount&) = delete;
+    ~ScopedMount() {
+        if (bMounted)
+            ::umount2(m_target.c_str(), MNT_DETACH);
+    }
+    bool bMounted = false;
+
+private:
+    std::string m_target;
+};
+
+// The names in a folder in the order its listing gives them.
+std::vector<std::string> ListingOrder(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* pDir = ::opendir(folder.c_str())) {
+        while (const dirent* pEntry = ::readdir(pDir)) {
+            if (std::strcmp(pEntry->d_name, ".") != 0 && std::strcmp(pEntry->d_name, "..") != 0)
+                names.emplace_back(pEntry->d_name);
+        }
+        ::closedir(pDir);
+    }
+    return names;
+}
+
+// A file system mounted in the tree is entered once, also through links into it that come
+// before or after it in the walk's order; a folder of the tree mounted beside it, after it, or
+// the tree mounted inside itself, shows folders whose identities do not tell their places, and
+// is walked once too.
+TEST(QvReadAheadWalkTest, MountsAreWalkedOnceWhereverTheySit) {
+    if (!MakePrivateMounts())
+        GTEST_SKIP() << "making mounts needs the right to (CAP_SYS_ADMIN)";
+    qvtest::TempTree tree;
+    tree.AddFolder("t/x");
+    tree.AddFolder("t/y");
+    const std::vector<std::string> order = ListingOrder(tree.Path("t"));
+    ASSERT_EQ(order.size(), 2u);
+    const std::string first = "t/" + order[0], second = "t/" + order[1];
+    qvtest::Build(tree, Named::Basic, first + "/src");
+    std::vector<std::unique_ptr<ScopedMount>> mounts;
+    const auto mount = [&](const char* source, const std::string& at, const char* type,
+                           unsigned long flags) {
+        tree.AddFolder(at);
+        mounts.push_back(std::make_unique<ScopedMount>(source, tree.Path(at), type, flags));
+        return mounts.back()->bMounted;
+    };
+    for (const std::string& at : {first + "/tm", second + "/tm"}) {
+        ASSERT_TRUE(mount("none", at, "tmpfs", 0));
+        tree.AddFile(at + "/in/deep/x.txt");
+        tree.AddFile(at + "/y.txt");
+    }
+    tree.AddLink(second + "/to-tm", tree.Path(first + "/tm/in"));
+    tree.AddLink(first + "/to-tm", tree.Path(second + "/tm/in"));
+    EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, 1), "");
+    ASSERT_TRUE(mount(tree.Path(first + "/src").c_str(), second + "/bind", nullptr, MS_BIND));
+    ASSERT_TRUE(mount(tree.Path("t").c_str(), second + "/loop", nullptr, MS_BIND));
+    EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, 1), "");
+    for (const Outcome& outcome : {Search(tree.Path("t"), kQueries[2], {}),
+                                   Search(tree.Path("t"), kQueries[2], {.nReaders = 8})}) {
+        for (const std::string& file : outcome.files) {
+            EXPECT_EQ(file.find("/bind/"), std::string::npos) << file;
+            EXPECT_EQ(file.find("/loop/"), std::string::npos) << file;
+        }
+    }
 }
 
 // Files listed once per filter they match, names that are not UTF-8, blanks at the end, a
@@ -379,6 +549,60 @@ TEST(QvReadAheadWalkTest, AStopDuringALargeListingEndsItThere) {
         EXPECT_LT(outcome.nEntriesListed, std::uint64_t{kFiles}) << "the whole folder was read";
         EXPECT_TRUE(outcome.files.empty());
     }
+}
+
+// Holds the reader that opens the folder "held" until the walk has found a file in it.
+class HoldOneReader final : public qv::IQvReaderWatch, public qvtest::FindSink {
+public:
+    explicit HoldOneReader(const QvStringArray& files) : m_files(files) {}
+    void onReaderOpened(std::string_view name) override {
+        if (name != "held")
+            return;
+        m_held.Set();
+        bReleasedByWalk = m_release.WaitFor(std::chrono::seconds(10));
+    }
+    void onFindCount(int nFile, int) override {
+        if (nFile > 0 &&
+            m_files.GetAt(nFile - 1).ToUtf8String().find("/held/") != std::string::npos)
+            m_release.Set();
+    }
+    // The walk's first pump, before it enters any folder: a reader gets to "held" first.
+    void AwaitHeld() { bHeldFirst = m_held.WaitFor(std::chrono::seconds(30)); }
+
+    bool bHeldFirst = false;
+    bool bReleasedByWalk = false;
+
+private:
+    const QvStringArray& m_files;
+    QvEvent m_held;
+    QvEvent m_release;
+};
+
+// A reader that gets no further in a folder (the machine gave its processor to other work) does
+// not hold up the walk: the walk lists that folder itself and goes on, and the reader's listing
+// is given back once the reader is done, after the walk has left the folder's parent.
+TEST(QvReadAheadWalkTest, AReaderHeldUpInAFolderDoesNotHoldUpTheWalk) {
+    qvtest::TempTree tree;
+    for (const char* file :
+         {"t/a/hit-a.txt", "t/d/held/hit-in-held.txt", "t/d/held/sub/hit-sub.txt",
+          "t/d/held/sub/deeper/x.txt", "t/d/other/hit-other.txt", "t/e/hit-e.txt", "t/hit-top.txt"})
+        tree.AddFile(file);
+    const QvStringArray names = Filters({"hit"}), none;
+    QvStringArray files, folders;
+    HoldOneReader hold(files);
+    qvtest::RecordingUiHost host;
+    bool bFirstPump = true;
+    host.onDispatch = [&] {
+        if (std::exchange(bFirstPump, false))
+            hold.AwaitHeld();
+    };
+    qv::QvReadAheadWalk walk(names, none, none, files, folders, &hold, 8);
+    walk.SetReadersFromStart(true);
+    walk.SetReaderWatch(&hold);
+    walk.Run(qv::FromNativePath(tree.Path("t")));
+    EXPECT_TRUE(hold.bHeldFirst) << "no reader opened the folder before the walk got there";
+    EXPECT_TRUE(hold.bReleasedByWalk) << "the walk waited for the reader";
+    EXPECT_EQ(Bytes(files), Search(tree.Path("t"), {{"hit"}, {}, {}}, {}).files);
 }
 
 // Notes the most descriptors open at any report.
