@@ -1,13 +1,12 @@
 #include "result/QvXlsxFile.h"
 
-#include <xlsxwriter.h>
-
 #include "foundation/QvPath.h"
 #include "foundation/QvUtf.h"
 #include "platform/FolderOps.h"
 #include "platform/PathSep.h"
 #include "platform/RenameNoReplace.h"
 #include "platform/TempName.h"
+#include "result/QvXlsxWriterLibrary.h"
 
 namespace qv::result {
 namespace {
@@ -15,16 +14,20 @@ namespace {
 constexpr int kMaxAttempts = 1000;
 
 bool WriteCells(const std::string& path, const std::vector<QvXlsxCell>& cells) {
-    lxw_workbook* pBook = workbook_new(path.c_str());
+    const QvXlsxWriterLibrary* pXlsx = XlsxWriter();
+    if (pXlsx == nullptr)
+        return false;
+    lxw_workbook* pBook = pXlsx->workbook_new(path.c_str());
     if (pBook == nullptr)
         return false;
-    lxw_worksheet* pSheet = workbook_add_worksheet(pBook, nullptr);
+    lxw_worksheet* pSheet = pXlsx->workbook_add_worksheet(pBook, nullptr);
     if (pSheet != nullptr) {
         for (const QvXlsxCell& cell : cells) {
-            worksheet_write_string(pSheet, cell.nRow, cell.nColumn, cell.strText.c_str(), nullptr);
+            pXlsx->worksheet_write_string(pSheet, cell.nRow, cell.nColumn, cell.strText.c_str(),
+                                          nullptr);
         }
     }
-    return workbook_close(pBook) == LXW_NO_ERROR && pSheet != nullptr;
+    return pXlsx->workbook_close(pBook) == LXW_NO_ERROR && pSheet != nullptr;
 }
 
 }  // namespace
