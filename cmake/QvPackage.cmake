@@ -46,7 +46,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_QVTRAWLIX_PACKAGE_NAME qvtrawlix)
 # The platform plugins, libcurl and libxlsxwriter are loaded at run time, so no library
-# dependency names them.
+# dependency names them. GIO comes with GLib, which the programs link.
 set(CPACK_DEBIAN_QVTRAWLIX_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4 (>= 7.85.0), libxlsxwriter4")
 set(CPACK_DEBIAN_QVTRAWLIX_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/conffiles)
 if(QV_SELF_UPDATE)
