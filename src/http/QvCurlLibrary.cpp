@@ -29,33 +29,16 @@ bool BindAll(void* pLibrary, QvCurlLibrary& curl, std::string& error) {
            BindLibraryFunction(pLibrary, "curl_free", curl.free, error);
 }
 
-struct LoadedCurl {
-    QvCurlLibrary functions;
-    bool bLoaded = false;
-
-    LoadedCurl() {
-        bLoaded = qv::platform::LoadLibraryFunctions(
-            kCurlLibrary, "no web request can be sent", [this](void* pLibrary, std::string& error) {
-                return BindAll(pLibrary, functions, error) &&
-                       functions.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-            });
-    }
-};
-
-// Made on the first call; the library it loads is the process's until it ends.
-const LoadedCurl& Loaded() {
-    static const LoadedCurl s_curl;
-    return s_curl;
+// The functions, and curl's global state set up once before the first handle.
+bool BindAndInitialise(void* pLibrary, QvCurlLibrary& curl, std::string& error) {
+    return BindAll(pLibrary, curl, error) && curl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
 }
 
 }  // namespace
 
-bool LoadCurl() {
-    return Loaded().bLoaded;
-}
-
-const QvCurlLibrary& Curl() {
-    return Loaded().functions;
+const QvCurlLibrary* Curl() {
+    return qv::platform::LoadLibraryOnce<QvCurlLibrary>(kCurlLibrary, "no web request can be sent",
+                                                        &BindAndInitialise);
 }
 
 }  // namespace qvhttp

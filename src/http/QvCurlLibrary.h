@@ -24,12 +24,9 @@ struct QvCurlLibrary {
     decltype(&::curl_free) free = nullptr;
 };
 
-// Loads and initialises libcurl on the first call, from any thread; later calls only answer.
-// False when it cannot be loaded: the reason goes to standard error once, and every request
-// then ends as one whose session could not be opened.
-bool LoadCurl();
-
-// The functions, once LoadCurl has returned true (a curl handle exists only after that).
-const QvCurlLibrary& Curl();
+// The functions, with libcurl loaded and initialised by the first call, from any thread; later
+// calls only answer. Null when it cannot be loaded: the reason goes to standard error once,
+// and every request then ends as one whose session could not be opened.
+const QvCurlLibrary* Curl();
 
 }  // namespace qvhttp

@@ -26,24 +26,11 @@ bool BindAll(void* pLibrary, QvGioLibrary& gio, std::string& error) {
                                gio.desktop_app_info_launch_uris_as_manager, error);
 }
 
-struct LoadedGio {
-    QvGioLibrary functions;
-    bool bLoaded = false;
-
-    LoadedGio() {
-        bLoaded = LoadLibraryFunctions(kGioLibrary, "no default application can be found",
-                                       [this](void* pLibrary, std::string& error) {
-                                           return BindAll(pLibrary, functions, error);
-                                       });
-    }
-};
-
 }  // namespace
 
 const QvGioLibrary* Gio() {
-    // Made on the first call; the library it loads is the process's until it ends.
-    static const LoadedGio s_gio;
-    return s_gio.bLoaded ? &s_gio.functions : nullptr;
+    return LoadLibraryOnce<QvGioLibrary>(kGioLibrary, "no default application can be found",
+                                         &BindAll);
 }
 
 }  // namespace qv::platform

@@ -38,4 +38,27 @@ bool LoadLibraryFunctions(const char* szName, const char* szConsequence, FnBind&
     return bLoaded;
 }
 
+// The functions of a library, which pfnBind fetches into a Functions table when the first call
+// loads it (from any thread; later calls only answer). Null when the library cannot be used,
+// reported as LoadLibraryFunctions does. One library per table type; it stays loaded for the
+// life of the process.
+template <typename Functions>
+const Functions* LoadLibraryOnce(const char* szName, const char* szConsequence,
+                                 bool (*pfnBind)(void* pLibrary, Functions& functions,
+                                                 std::string& error)) {
+    struct Loaded {
+        Functions functions;
+        bool bLoaded = false;
+    };
+    static const Loaded s_loaded = [&] {
+        Loaded loaded;
+        loaded.bLoaded =
+            LoadLibraryFunctions(szName, szConsequence, [&](void* pLibrary, std::string& error) {
+                return pfnBind(pLibrary, loaded.functions, error);
+            });
+        return loaded;
+    }();
+    return s_loaded.bLoaded ? &s_loaded.functions : nullptr;
+}
+
 }  // namespace qv::platform

@@ -20,25 +20,11 @@ bool BindAll(void* pLibrary, QvXlsxWriterLibrary& xlsx, std::string& error) {
            BindLibraryFunction(pLibrary, "workbook_close", xlsx.workbook_close, error);
 }
 
-struct LoadedXlsxWriter {
-    QvXlsxWriterLibrary functions;
-    bool bLoaded = false;
-
-    LoadedXlsxWriter() {
-        bLoaded =
-            platform::LoadLibraryFunctions(kXlsxWriterLibrary, "no spreadsheet can be written",
-                                           [this](void* pLibrary, std::string& error) {
-                                               return BindAll(pLibrary, functions, error);
-                                           });
-    }
-};
-
 }  // namespace
 
 const QvXlsxWriterLibrary* XlsxWriter() {
-    // Made on the first call; the library it loads is the process's until it ends.
-    static const LoadedXlsxWriter s_xlsx;
-    return s_xlsx.bLoaded ? &s_xlsx.functions : nullptr;
+    return platform::LoadLibraryOnce<QvXlsxWriterLibrary>(
+        kXlsxWriterLibrary, "no spreadsheet can be written", &BindAll);
 }
 
 }  // namespace qv::result

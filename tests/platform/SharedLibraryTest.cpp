@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -65,6 +66,44 @@ TEST(SharedLibraryTest, ALibraryThatCannotServeIsReportedOnce) {
             EXPECT_EQ(strErr.back(), '\n');
         }
     }
+}
+
+struct LengthFunctions {
+    decltype(&std::strlen) strlen = nullptr;
+};
+int g_nBinds = 0;
+
+bool BindLength(void* pLibrary, LengthFunctions& functions, std::string& error) {
+    ++g_nBinds;
+    return BindLibraryFunction(pLibrary, "strlen", functions.strlen, error);
+}
+
+struct MissingFunctions {};
+
+bool BindNothing(void*, MissingFunctions&, std::string&) {
+    return true;
+}
+
+// The first call loads and binds; every later call, from any thread, only answers, and a
+// library that cannot be used is reported the first time only.
+TEST(SharedLibraryTest, ALibraryIsLoadedOnceForEveryCall) {
+    using qv::platform::LoadLibraryOnce;
+    for (int i = 0; i < 3; ++i) {
+        const LengthFunctions* pFunctions =
+            LoadLibraryOnce<LengthFunctions>("libc.so.6", "nothing works", &BindLength);
+        ASSERT_NE(pFunctions, nullptr);
+        EXPECT_EQ(pFunctions->strlen("four"), 4u);
+    }
+    EXPECT_EQ(g_nBinds, 1);
+
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(LoadLibraryOnce<MissingFunctions>(kMissingLibrary, "nothing works", &BindNothing),
+                  nullptr);
+    }
+    const std::string strErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(strErr.begin(), strErr.end(), '\n'), 1) << strErr;
+    EXPECT_EQ(strErr.rfind(std::string(kMissingLibrary) + " cannot be used", 0), 0u) << strErr;
 }
 
 }  // namespace
