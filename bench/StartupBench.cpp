@@ -1,8 +1,12 @@
 // Start-up of the window against a plain Qt dialog: from the exec to the first top-level window
 // mapped on the X server (the map event itself, seen on the root window), and the resident size
-// once the window has settled. Rounds alternate between the two programs.
+// once the window has settled. Rounds take the programs in turn, each round starting with the
+// next one.
 //
-// qvbench-startup [--rounds N] [--settle-ms MS]   (needs DISPLAY; run-startup-bench.sh gives one)
+// qvbench-startup [--rounds N] [--settle-ms MS] [--window PROGRAM]...
+//   (needs DISPLAY; run-startup-bench.sh gives one). --window measures that build of the window
+//   instead of this one (given twice or more, each of them, in the same rounds): an older build
+//   beside a newer one shows the change under the same load.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -70,8 +74,11 @@ bool RunOnce(xcb_connection_t* pConnection, const std::string& program, int nSet
         std::filesystem::temp_directory_path() / ("qvbench-startup-" + std::to_string(::getpid()));
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
-    // The program's own files, as beside an installed copy; user/ and temp/ start empty.
-    const std::filesystem::path programDir = std::filesystem::path(QV_WINDOW_PROGRAM).parent_path();
+    // The program's own files, as beside an installed copy; user/ and temp/ start empty. The
+    // plain dialog is given the window's.
+    const std::filesystem::path programDir =
+        std::filesystem::path(program == QV_PLAIN_DIALOG_PROGRAM ? QV_WINDOW_PROGRAM : program)
+            .parent_path();
     for (const char* szFolder : {"config", "res"}) {
         std::filesystem::copy(programDir / szFolder, home / szFolder,
                               std::filesystem::copy_options::recursive);
@@ -119,24 +126,29 @@ Stats StatsOf(std::vector<double> values) {
 int main(int argc, char** argv) {
     int nRounds = 20;
     int nSettleMs = 700;
+    std::vector<std::string> programs{QV_PLAIN_DIALOG_PROGRAM};
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--rounds") == 0)
             nRounds = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--settle-ms") == 0)
             nSettleMs = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--window") == 0)
+            programs.push_back(std::filesystem::absolute(argv[i + 1]).string());
     }
+    if (programs.size() == 1)
+        programs.push_back(QV_WINDOW_PROGRAM);
     // One connection for the whole run: the server resets when its last client leaves.
     const auto connection = WatchRoot();
     if (!connection) {
         std::fprintf(stderr, "no connection to the X server (DISPLAY)\n");
         return 1;
     }
-    const std::string programs[2] = {QV_PLAIN_DIALOG_PROGRAM, QV_WINDOW_PROGRAM};
-    std::vector<double> mapMs[2], rssMb[2];
+    const std::size_t nPrograms = programs.size();
+    std::vector<std::vector<double>> mapMs(nPrograms), rssMb(nPrograms);
     for (int nRound = 0; nRound < nRounds; ++nRound) {
-        for (int i = 0; i < 2; ++i) {
-            // Alternate which goes first so neither always finds the caches warmer.
-            const int n = (nRound % 2 == 0) ? i : 1 - i;
+        for (std::size_t i = 0; i < nPrograms; ++i) {
+            // Each round starts with the next program, so none always finds the caches warmer.
+            const std::size_t n = (i + static_cast<std::size_t>(nRound)) % nPrograms;
             Sample sample;
             if (!RunOnce(connection.get(), programs[n], nSettleMs, sample)) {
                 std::fprintf(stderr, "%s did not map a window\n", programs[n].c_str());
@@ -146,20 +158,24 @@ int main(int argc, char** argv) {
             rssMb[n].push_back(static_cast<double>(sample.nRssKb) / 1024.0);
         }
     }
-    const char* const names[2] = {"plain Qt dialog", "qvtrawlix"};
     std::printf("start-up to the first window mapped, %d rounds each, interleaved\n", nRounds);
-    for (int n = 0; n < 2; ++n) {
+    for (std::size_t n = 0; n < nPrograms; ++n) {
         const Stats map = StatsOf(mapMs[n]);
         const Stats rss = StatsOf(rssMb[n]);
         std::printf(
             "  %-16s map median %6.1f ms (%.1f-%.1f)  resident median %5.1f MB (%.1f-%.1f)\n",
-            names[n], map.dMedian, map.dLow, map.dHigh, rss.dMedian, rss.dLow, rss.dHigh);
+            n == 0 ? "plain Qt dialog" : "qvtrawlix", map.dMedian, map.dLow, map.dHigh, rss.dMedian,
+            rss.dLow, rss.dHigh);
+        if (n > 0 && nPrograms > 2)
+            std::printf("                   %s\n", programs[n].c_str());
     }
-    const double dRatio = qvbench::Median(mapMs[1]) / qvbench::Median(mapMs[0]);
-    const double dExtra = qvbench::Median(rssMb[1]) - qvbench::Median(rssMb[0]);
-    std::printf(
-        "qvtrawlix / plain dialog: %.2f x the time to map (goal <= 1.3), %+.1f MB resident "
-        "(goal <= +6)\n",
-        dRatio, dExtra);
+    for (std::size_t n = 1; n < nPrograms; ++n) {
+        const double dRatio = qvbench::Median(mapMs[n]) / qvbench::Median(mapMs[0]);
+        const double dExtra = qvbench::Median(rssMb[n]) - qvbench::Median(rssMb[0]);
+        std::printf(
+            "qvtrawlix / plain dialog: %.2f x the time to map (goal <= 1.3), %+.1f MB resident "
+            "(goal <= +6)\n",
+            dRatio, dExtra);
+    }
     return 0;
 }

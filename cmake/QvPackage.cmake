@@ -3,6 +3,11 @@
 # qvtrawlix-publisher with the publisher's tools. Each carries its copyright file and
 # changelog where Debian's policy puts them. A new version gets an entry at the top of
 # packaging/changelog and a release in the metainfo; scripts/check-package.sh checks both.
+# They are made of a build without the self-update (cmake/QvPackageGuard.cmake).
+option(QV_PACKAGE_SELF_UPDATE "Let cpack -G DEB package a build with the self-update" OFF)
+set(CPACK_QV_SELF_UPDATE ${QV_SELF_UPDATE})
+set(CPACK_QV_PACKAGE_SELF_UPDATE ${QV_PACKAGE_SELF_UPDATE})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/QvPackageGuard.cmake)
 set(QV_PACKAGE_MAINTAINER "The QvTrawlix authors <qvtrawlix@users.noreply.github.com>"
     CACHE STRING "Maintainer of the Debian packages (placeholder: set your own)")
 set(QV_PACKAGE_HOMEPAGE "https://github.com/qvtrawlix/qvtrawlix"
@@ -40,9 +45,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_QVTRAWLIX_PACKAGE_NAME qvtrawlix)
-# The platform plugins are loaded at run time, so no library dependency names them.
-set(CPACK_DEBIAN_QVTRAWLIX_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The platform plugins, libcurl and libxlsxwriter are loaded at run time, so no library
+# dependency names them. GIO comes with GLib, which the programs link.
+set(CPACK_DEBIAN_QVTRAWLIX_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4 (>= 7.85.0), libxlsxwriter4")
 set(CPACK_DEBIAN_QVTRAWLIX_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/conffiles)
+if(QV_SELF_UPDATE)
+    set(qv_update_tool "qvtrawlix-update, the version check and self-update from a terminal.")
+else()
+    set(qv_update_tool "qvtrawlix-update, the version check from a terminal.")
+endif()
 set(CPACK_DEBIAN_QVTRAWLIX_DESCRIPTION "desktop file search by name, extension and folder
 QvTrawlix searches a folder, with or without its subfolders, for files whose
 name contains a text or whose extension is a given one, and for folders of a
@@ -51,7 +62,7 @@ below the search window, where they can be copied, moved, deleted, renamed by
 rules, saved as a text file or sent to a spreadsheet.
 
 The package also holds qvtrawlix-find, the same search on the command line,
-and qvtrawlix-update, the version check and self-update from a terminal.")
+and ${qv_update_tool}")
 
 set(CPACK_DEBIAN_PUBLISHER_PACKAGE_NAME qvtrawlix-publisher)
 set(CPACK_DEBIAN_PUBLISHER_DESCRIPTION "publisher's tools for QvTrawlix updates

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMoveEvent>
@@ -33,9 +35,14 @@ QFont DialogFont() {
     return font;
 }
 
-QString ResImagePath(const char16_t* szFile) {
-    return qv::ui::ToQString(
+// An image of res/img, read by the format its name says. Left to guess, Qt would load every
+// image-format plugin to ask it first, which costs the start-up time for nothing.
+QPixmap ResImage(const char16_t* szFile) {
+    const QString strPath = qv::ui::ToQString(
         CQvDirMng::GetInstance()->GetModuleSubPath(QvString(u"res/img"), QvString(szFile), false));
+    QImageReader reader(strPath, QFileInfo(strPath).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 }  // namespace
@@ -80,7 +87,7 @@ void CTrawlixDlgDlg::ConnectControls() {
 }
 
 void CTrawlixDlgDlg::OnInitDialog() {
-    m_hIcon = QIcon(ResImagePath(u"Icon.png"));
+    m_hIcon = QIcon(ResImage(u"Icon.png"));
     setWindowIcon(m_hIcon);
     const QString strCaption = QStringLiteral("%1 (%2)").arg(
         windowTitle(), qv::ui::ToQString(CQvWinUtilFunc::GetInstance()->GetAppVersion()));
@@ -134,7 +141,7 @@ void CTrawlixDlgDlg::LoadButtonImages() {
         {u"Donate.bmp", m_c.pDonate},
     };
     for (const auto& image : images) {
-        const QPixmap pixmap(ResImagePath(image.szFile));
+        const QPixmap pixmap = ResImage(image.szFile);
         if (pixmap.isNull())
             continue;
         const bool bDonate = image.pButton == m_c.pDonate;

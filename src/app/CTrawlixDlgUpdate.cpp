@@ -62,7 +62,7 @@ void CTrawlixDlgDlg::RegisterUpdateSessions() {
 void CTrawlixDlgDlg::OnCheckLastVersion() {
     // A chain that could not install what it finds fetches nothing: said before anything is.
     std::string error;
-    if (m_pUpdateChain != nullptr && !m_pUpdateChain->CanInstall(error))
+    if (m_pUpdateChain != nullptr && !m_pUpdateChain->IsReady(error))
         m_strUpdateSettingsError = QString::fromStdString(error);
     if (m_pUpdateChain == nullptr || !error.empty()) {
         ShowBox(QStringLiteral("The update settings of \"%1\" cannot be used: %2.\n"

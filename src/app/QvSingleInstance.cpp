@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
-#include <QLockFile>
+#include <QSocketNotifier>
+#include <memory>
 
 #include "app/IQvInstanceActivator.h"
 #include "controls/QvQtText.h"
 #include "foundation/CQvDirMng.h"
+#include "platform/FileLock.h"
+#include "platform/FolderOps.h"
 #include "platform/PrivateFolder.h"
 
 namespace {
@@ -19,9 +21,9 @@ namespace {
 constexpr const char* kWindowClass = "KESTRA_CLIENT_WIN_TRAWLIX";
 constexpr const char* kActivate = "activate\n";
 constexpr const char* kDone = "done\n";
-constexpr int kConnectMs = 1000;
-constexpr int kAnswerMs = 3000;
-constexpr int kLockMs = 5000;
+constexpr std::chrono::milliseconds kConnectLimit(1000);
+constexpr std::chrono::milliseconds kAnswerLimit(3000);
+constexpr std::chrono::milliseconds kLockLimit(5000);
 
 // A folder of this user's alone: nobody else can put a socket where a start looks for the
 // running one, or take the name so that every start finds "another instance" and exits.
@@ -64,55 +66,81 @@ QString QvSingleInstance::CurrentMarkerPath() {
 }
 
 QvSingleInstance::QvSingleInstance(QString strMarkerPath, QObject* pParent)
-    : QObject(pParent), m_strMarkerPath(std::move(strMarkerPath)) {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &QvSingleInstance::OnNewConnection);
-}
+    : QObject(pParent), m_strMarkerPath(std::move(strMarkerPath)) {}
 
-QvSingleInstance::~QvSingleInstance() = default;
+QvSingleInstance::~QvSingleInstance() {
+    if (!m_listener.IsOpen())
+        return;
+    // Unwatched before the socket closes, and the socket closed before its file goes.
+    delete m_pListenNotifier;
+    m_listener = qv::platform::LocalSocket();
+    qv::platform::RemoveFile(QFile::encodeName(m_strMarkerPath).constData());
+}
 
 QvInstanceRole QvSingleInstance::Acquire() {
     // No safe place for a marker: this start runs on its own rather than ask a stranger.
     if (m_strMarkerPath.isEmpty())
         return QvInstanceRole::First;
-    // Two starts at once must not both find no one and both take the marker.
-    QLockFile lock(m_strMarkerPath + QStringLiteral(".lock"));
-    // Without the lock (a stuck holder) the start goes on rather than never showing a window.
-    lock.tryLock(kLockMs);
+    // Two starts at once must not both find no one and both take the marker. Without the lock
+    // (a stuck holder) the start goes on rather than never showing a window.
+    const QByteArray path = QFile::encodeName(m_strMarkerPath);
+    const qv::platform::FileLock lock(path.toStdString() + ".lock", kLockLimit);
     if (AskRunningInstance())
         return QvInstanceRole::Second;
     // Nobody answered: whatever socket file is there was left by a crash.
-    QLocalServer::removeServer(m_strMarkerPath);
-    m_server.listen(m_strMarkerPath);
+    qv::platform::RemoveFile(path.constData());
+    m_listener = qv::platform::LocalSocket::Listen(path.toStdString());
+    if (m_listener.IsOpen()) {
+        m_pListenNotifier =
+            new QSocketNotifier(m_listener.Descriptor(), QSocketNotifier::Read, this);
+        connect(m_pListenNotifier, &QSocketNotifier::activated, this,
+                &QvSingleInstance::OnNewConnection);
+    }
     return QvInstanceRole::First;
 }
 
 bool QvSingleInstance::AskRunningInstance() {
-    QLocalSocket socket;
-    socket.connectToServer(m_strMarkerPath);
-    if (!socket.waitForConnected(kConnectMs))
+    const qv::platform::LocalSocket socket = qv::platform::LocalSocket::Connect(
+        QFile::encodeName(m_strMarkerPath).toStdString(), kConnectLimit);
+    if (!socket.IsOpen())
         return false;
-    socket.write(kActivate);
-    socket.flush();
-    socket.waitForBytesWritten(kConnectMs);
     // The answer only tells that the request arrived; the running one is there either way.
-    socket.waitForReadyRead(kAnswerMs);
-    socket.disconnectFromServer();
+    if (socket.Send(kActivate, kConnectLimit))
+        socket.ReceiveLine(kAnswerLimit);
     return true;
 }
 
 void QvSingleInstance::OnNewConnection() {
-    while (QLocalSocket* pSocket = m_server.nextPendingConnection()) {
-        connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
-        connect(pSocket, &QLocalSocket::readyRead, this, [this, pSocket] {
-            if (!pSocket->canReadLine())
-                return;
-            const QByteArray request = pSocket->readLine();
-            if (request == kActivate && m_pActivator != nullptr)
-                m_pActivator->ActivateInstance();
-            pSocket->write(kDone);
-            pSocket->flush();
-            pSocket->disconnectFromServer();
-        });
+    for (qv::platform::LocalSocket peer = m_listener.Accept(); peer.IsOpen();
+         peer = m_listener.Accept()) {
+        Answer(std::move(peer));
     }
+}
+
+void QvSingleInstance::Answer(qv::platform::LocalSocket peer) {
+    // What one request has brought so far; it lives as long as the notifier's connection.
+    struct Request {
+        qv::platform::LocalSocket socket;
+        std::string strReceived;
+    };
+    auto pRequest = std::make_shared<Request>(Request{std::move(peer), {}});
+    auto* pNotifier =
+        new QSocketNotifier(pRequest->socket.Descriptor(), QSocketNotifier::Read, this);
+    connect(pNotifier, &QSocketNotifier::activated, this, [this, pNotifier, pRequest] {
+        const bool bOpen = pRequest->socket.ReadWaiting(pRequest->strReceived);
+        const std::size_t nEnd = pRequest->strReceived.find('\n');
+        if (nEnd == std::string::npos && bOpen)
+            return;
+        // Once, whatever came: a start that went away before its line gets no answer.
+        pNotifier->setEnabled(false);
+        if (nEnd != std::string::npos) {
+            if (pRequest->strReceived.compare(0, nEnd + 1, kActivate) == 0 &&
+                m_pActivator != nullptr) {
+                m_pActivator->ActivateInstance();
+            }
+            pRequest->socket.Send(kDone, kAnswerLimit);
+        }
+        // The request's socket closes once the notifier, and with it this connection, is gone.
+        pNotifier->deleteLater();
+    });
 }

@@ -2,11 +2,13 @@
 // asks to bring the running window forward.
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 
+#include "platform/LocalSocket.h"
+
 class IQvInstanceActivator;
+class QSocketNotifier;
 
 enum class QvInstanceRole { First, Second };
 
@@ -25,6 +27,7 @@ public:
     static QString CurrentMarkerPath();
 
     explicit QvSingleInstance(QString strMarkerPath, QObject* pParent = nullptr);
+    // The marker this instance holds goes with it.
     ~QvSingleInstance() override;
 
     // Second: another instance answered and was asked to come forward. First: this process
@@ -37,8 +40,12 @@ public:
 private:
     bool AskRunningInstance();
     void OnNewConnection();
+    // Answers one start's request once its line has come.
+    void Answer(qv::platform::LocalSocket peer);
 
     QString m_strMarkerPath;
-    QLocalServer m_server;
+    qv::platform::LocalSocket m_listener;
+    // The child that watches m_listener.
+    QSocketNotifier* m_pListenNotifier = nullptr;
     IQvInstanceActivator* m_pActivator = nullptr;
 };

@@ -68,6 +68,17 @@ QvHttpLimits QvHttpClient::GetLimits() {
     return m_limits;
 }
 
+void QvHttpClient::Submit(QvHttpWorkItem* pItem) {
+    Pool* pPool = nullptr;
+    {
+        CQvAutoCriticalLock lock(&m_csLock);
+        if (!m_pPool)
+            m_pPool = std::make_unique<Pool>(&QvHttpWorkItem::Execute);
+        pPool = m_pPool.get();
+    }
+    pPool->Push(pItem);
+}
+
 QvHttpWorkItem* QvHttpClient::GetIdleWorkItem() {
     CQvAutoCriticalLock lock(&m_csLock);
     const int nCount = m_arrWorkItem.GetCount();
@@ -102,7 +113,7 @@ int QvHttpClient::PostFormRequest(int nSessionIdx, const QvString& strPath,
                             strOnlyReturn, pfnCallback, pUserData);
     pItem->SetLimits(GetLimits());
     const int nReqIdx = pItem->GetReqIdx();
-    m_pool.Push(pItem);
+    Submit(pItem);
     return nReqIdx;
 }
 
@@ -131,7 +142,7 @@ int QvHttpClient::GetFileDownload(int nSessionIdx, const QvArray<QvString>& arrF
                              strOnlyReturn, pfnCallback, pUserData, pSink);
         pItem->SetLimits(GetLimits());
         nLastIdx = pItem->GetReqIdx();
-        m_pool.Push(pItem);
+        Submit(pItem);
     }
     return nLastIdx;
 }

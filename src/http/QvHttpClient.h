@@ -23,7 +23,8 @@ public:
     // Request indices run from 0 to 256.
     static constexpr int kMaxWorkItems = 257;
 
-    // The process-wide client, created (with its pool) on first use and never destroyed.
+    // The process-wide client, created on first use and never destroyed. Its pool of worker
+    // threads starts with the first request, so registering sessions at start-up costs none.
     static QvHttpClient* GetInstance();
 
     QvHttpClient();
@@ -62,7 +63,11 @@ public:
     QvHttpLimits GetLimits();
 
 private:
+    using Pool = QvASQMTPool<QvHttpWorkItem*>;
+
     QvHttpWorkItem* GetIdleWorkItem();
+    // Hands the item to the pool, which starts with the first item.
+    void Submit(QvHttpWorkItem* pItem);
     bool LookupBaseUrl(int nSessionIdx, QvString& strBaseUrl);
 
     QvCriticalSection m_csLock;
@@ -71,5 +76,5 @@ private:
     int m_nLastIndex = -1;
     QvHttpLimits m_limits;
     // Last, so that it stops its workers before the items they run go away.
-    QvASQMTPool<QvHttpWorkItem*> m_pool{&QvHttpWorkItem::Execute};
+    std::unique_ptr<Pool> m_pPool;
 };

@@ -1,10 +1,9 @@
 #include "http/QvHttpExchange.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <string_view>
 
+#include "http/QvCurlLibrary.h"
 #include "http/QvHttpResponseText.h"
 #include "http/QvHttpTransfer.h"
 #include "http/QvHttpUrl.h"
@@ -13,10 +12,7 @@
 
 namespace {
 
-void EnsureCurlGlobal() {
-    static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
-    (void)rc;
-}
+using qvhttp::Curl;
 
 char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -52,7 +48,7 @@ bool HasHeader(const std::vector<std::string>& arrLines, std::string_view name) 
 }  // namespace
 
 void QvHttpExchange::CurlDeleter::operator()(void* pHandle) const {
-    curl_easy_cleanup(static_cast<CURL*>(pHandle));
+    Curl()->easy_cleanup(static_cast<CURL*>(pHandle));
 }
 
 QvHttpExchange::QvHttpExchange(const QvString& strUrl, QvHttpWorkItem* pOwner)
@@ -134,8 +130,9 @@ int QvHttpExchange::Run(const QvString& strVerb, const QvString& strHeaderBlock,
         return kBadVerb;
 
     if (!m_pSession) {
-        EnsureCurlGlobal();
-        m_pSession.reset(curl_easy_init());
+        if (Curl() == nullptr)
+            return kSessionOpenFailed;
+        m_pSession.reset(Curl()->easy_init());
         if (!m_pSession)
             return kSessionOpenFailed;
     }
@@ -167,18 +164,19 @@ int QvHttpExchange::Run(const QvString& strVerb, const QvString& strHeaderBlock,
 
 bool QvHttpExchange::ApplyCommonOptions() {
     CURL* pCurl = m_pSession.get();
-    curl_easy_reset(pCurl);
+    Curl()->easy_reset(pCurl);
     const std::string strUserAgent = m_strUserAgent.ToUtf8String();
-    bool bOk = curl_easy_setopt(pCurl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    bool bOk = Curl()->easy_setopt(pCurl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
     // Redirects are followed here, one request at a time, so that a POST can turn into a
     // clean GET.
-    bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
-    bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_USERAGENT, strUserAgent.c_str()) == CURLE_OK;
-    bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs) == CURLE_OK;
+    bOk = bOk && Curl()->easy_setopt(pCurl, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
+    bOk = bOk && Curl()->easy_setopt(pCurl, CURLOPT_USERAGENT, strUserAgent.c_str()) == CURLE_OK;
+    bOk = bOk && Curl()->easy_setopt(pCurl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    bOk =
+        bOk && Curl()->easy_setopt(pCurl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs) == CURLE_OK;
     // Direct first: the proxy settings are read only when sending fails.
-    bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_PROXY, "") == CURLE_OK;
-    bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK;
+    bOk = bOk && Curl()->easy_setopt(pCurl, CURLOPT_PROXY, "") == CURLE_OK;
+    bOk = bOk && Curl()->easy_setopt(pCurl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK;
     return bOk;
 }
 
@@ -187,8 +185,8 @@ void QvHttpExchange::UseSystemProxy(const std::string& strScheme) {
     if (proxy.strProxy.empty())
         return;
     CURL* pCurl = m_pSession.get();
-    curl_easy_setopt(pCurl, CURLOPT_PROXY, proxy.strProxy.c_str());
-    curl_easy_setopt(pCurl, CURLOPT_NOPROXY, proxy.strBypass.c_str());
+    Curl()->easy_setopt(pCurl, CURLOPT_PROXY, proxy.strProxy.c_str());
+    Curl()->easy_setopt(pCurl, CURLOPT_NOPROXY, proxy.strBypass.c_str());
 }
 
 int QvHttpExchange::Perform(const QvHttpRequest& request, const std::string& strScheme) {
@@ -290,7 +288,7 @@ bool QvHttpExchange::FinishResponse(const std::string& strVerb) {
     // Completeness is judged by the response's real Content-Length header as curl read it,
     // not by the first pattern match, which may sit inside another header's name.
     curl_off_t nOwnLength = -1;
-    curl_easy_getinfo(m_pSession.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &nOwnLength);
+    Curl()->easy_getinfo(m_pSession.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &nOwnLength);
     m_bLastHadLength = nOwnLength >= 0;
     m_bLastWasShort = m_bLastHadLength && static_cast<curl_off_t>(m_nBytesReceived) < nOwnLength;
     // A file is never decoded: its text form would cost twice its size for nothing.

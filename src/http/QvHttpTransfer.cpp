@@ -4,7 +4,11 @@
 #include <charconv>
 #include <optional>
 
+#include "http/QvCurlLibrary.h"
+
 namespace {
+
+using qvhttp::Curl;
 
 char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -51,7 +55,7 @@ bool IsSendFailure(CURLcode rc, CURL* pCurl) {
             return true;
         case CURLE_OPERATION_TIMEDOUT: {
             long nRequestSize = 0;
-            curl_easy_getinfo(pCurl, CURLINFO_REQUEST_SIZE, &nRequestSize);
+            Curl()->easy_getinfo(pCurl, CURLINFO_REQUEST_SIZE, &nRequestSize);
             return nRequestSize == 0;
         }
         default:
@@ -62,7 +66,7 @@ bool IsSendFailure(CURLcode rc, CURL* pCurl) {
 }  // namespace
 
 void QvHttpTransfer::SlistDeleter::operator()(curl_slist* p) const {
-    curl_slist_free_all(p);
+    Curl()->slist_free_all(p);
 }
 
 QvHttpTransfer::QvHttpTransfer(CURL* pCurl, IQvHttpResponseSink& sink, std::size_t nLimit,
@@ -71,11 +75,11 @@ QvHttpTransfer::QvHttpTransfer(CURL* pCurl, IQvHttpResponseSink& sink, std::size
 
 QvHttpTransfer::~QvHttpTransfer() {
     // The handle outlives this transfer: nothing of it may point here afterwards.
-    curl_easy_setopt(m_pCurl, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(m_pCurl, CURLOPT_HEADERDATA, nullptr);
-    curl_easy_setopt(m_pCurl, CURLOPT_WRITEDATA, nullptr);
-    curl_easy_setopt(m_pCurl, CURLOPT_XFERINFODATA, nullptr);
-    curl_easy_setopt(m_pCurl, CURLOPT_PREREQDATA, nullptr);
+    Curl()->easy_setopt(m_pCurl, CURLOPT_HTTPHEADER, nullptr);
+    Curl()->easy_setopt(m_pCurl, CURLOPT_HEADERDATA, nullptr);
+    Curl()->easy_setopt(m_pCurl, CURLOPT_WRITEDATA, nullptr);
+    Curl()->easy_setopt(m_pCurl, CURLOPT_XFERINFODATA, nullptr);
+    Curl()->easy_setopt(m_pCurl, CURLOPT_PREREQDATA, nullptr);
 }
 
 bool QvHttpTransfer::Apply(const QvHttpRequest& request) {
@@ -84,59 +88,60 @@ bool QvHttpTransfer::Apply(const QvHttpRequest& request) {
 
 bool QvHttpTransfer::ApplyHeaders(const QvHttpRequest& request) {
     for (const std::string& line : request.arrHeaderLines) {
-        curl_slist* pNext = curl_slist_append(m_pHeaders.get(), line.c_str());
+        curl_slist* pNext = Curl()->slist_append(m_pHeaders.get(), line.c_str());
         if (pNext == nullptr)
             return false;
         (void)m_pHeaders.release();
         m_pHeaders.reset(pNext);
     }
-    return curl_easy_setopt(m_pCurl, CURLOPT_URL, request.strUrl.c_str()) == CURLE_OK &&
-           curl_easy_setopt(m_pCurl, CURLOPT_HTTPHEADER, m_pHeaders.get()) == CURLE_OK;
+    return Curl()->easy_setopt(m_pCurl, CURLOPT_URL, request.strUrl.c_str()) == CURLE_OK &&
+           Curl()->easy_setopt(m_pCurl, CURLOPT_HTTPHEADER, m_pHeaders.get()) == CURLE_OK;
 }
 
 bool QvHttpTransfer::ApplyMethod(const QvHttpRequest& request) {
     CURL* pCurl = m_pCurl;
     // The handle may still be set for another verb by the request before.
-    bool bOk = curl_easy_setopt(pCurl, CURLOPT_CUSTOMREQUEST, nullptr) == CURLE_OK;
+    bool bOk = Curl()->easy_setopt(pCurl, CURLOPT_CUSTOMREQUEST, nullptr) == CURLE_OK;
     if (request.SendsBody()) {
         static const unsigned char kNoBytes = 0;
         const bool bEmpty = request.pBody == nullptr || request.pBody->empty();
         const unsigned char* pBody = bEmpty ? &kNoBytes : request.pBody->data();
         const auto nSize = static_cast<curl_off_t>(bEmpty ? 0 : request.pBody->size());
-        bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_POST, 1L) == CURLE_OK;
-        bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_POSTFIELDSIZE_LARGE, nSize) == CURLE_OK;
-        bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_POSTFIELDS, pBody) == CURLE_OK;
+        bOk = bOk && Curl()->easy_setopt(pCurl, CURLOPT_POST, 1L) == CURLE_OK;
+        bOk = bOk && Curl()->easy_setopt(pCurl, CURLOPT_POSTFIELDSIZE_LARGE, nSize) == CURLE_OK;
+        bOk = bOk && Curl()->easy_setopt(pCurl, CURLOPT_POSTFIELDS, pBody) == CURLE_OK;
     } else {
-        bOk = bOk && curl_easy_setopt(pCurl, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+        bOk = bOk && Curl()->easy_setopt(pCurl, CURLOPT_HTTPGET, 1L) == CURLE_OK;
     }
     const bool bNamedByCurl = request.strVerb == (request.SendsBody() ? "POST" : "GET");
     if (!bNamedByCurl) {
-        bOk = bOk &&
-              curl_easy_setopt(pCurl, CURLOPT_CUSTOMREQUEST, request.strVerb.c_str()) == CURLE_OK;
+        bOk = bOk && Curl()->easy_setopt(pCurl, CURLOPT_CUSTOMREQUEST, request.strVerb.c_str()) ==
+                         CURLE_OK;
     }
     return bOk;
 }
 
 bool QvHttpTransfer::ApplyCallbacks() {
     CURL* pCurl = m_pCurl;
-    return curl_easy_setopt(pCurl, CURLOPT_HEADERFUNCTION, &QvHttpTransfer::OnHeader) == CURLE_OK &&
-           curl_easy_setopt(pCurl, CURLOPT_HEADERDATA, this) == CURLE_OK &&
-           curl_easy_setopt(pCurl, CURLOPT_WRITEFUNCTION, &QvHttpTransfer::OnBody) == CURLE_OK &&
-           curl_easy_setopt(pCurl, CURLOPT_WRITEDATA, this) == CURLE_OK &&
-           curl_easy_setopt(pCurl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
-           curl_easy_setopt(pCurl, CURLOPT_XFERINFOFUNCTION, &QvHttpTransfer::OnProgress) ==
+    return Curl()->easy_setopt(pCurl, CURLOPT_HEADERFUNCTION, &QvHttpTransfer::OnHeader) ==
                CURLE_OK &&
-           curl_easy_setopt(pCurl, CURLOPT_XFERINFODATA, this) == CURLE_OK &&
-           curl_easy_setopt(pCurl, CURLOPT_PREREQFUNCTION, &QvHttpTransfer::OnConnected) ==
+           Curl()->easy_setopt(pCurl, CURLOPT_HEADERDATA, this) == CURLE_OK &&
+           Curl()->easy_setopt(pCurl, CURLOPT_WRITEFUNCTION, &QvHttpTransfer::OnBody) == CURLE_OK &&
+           Curl()->easy_setopt(pCurl, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+           Curl()->easy_setopt(pCurl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+           Curl()->easy_setopt(pCurl, CURLOPT_XFERINFOFUNCTION, &QvHttpTransfer::OnProgress) ==
                CURLE_OK &&
-           curl_easy_setopt(pCurl, CURLOPT_PREREQDATA, this) == CURLE_OK;
+           Curl()->easy_setopt(pCurl, CURLOPT_XFERINFODATA, this) == CURLE_OK &&
+           Curl()->easy_setopt(pCurl, CURLOPT_PREREQFUNCTION, &QvHttpTransfer::OnConnected) ==
+               CURLE_OK &&
+           Curl()->easy_setopt(pCurl, CURLOPT_PREREQDATA, this) == CURLE_OK;
 }
 
 QvHttpTransfer::Outcome QvHttpTransfer::Run(const QvHttpRequest& request) {
     // A handle that cannot take the request is a request that cannot be opened.
     if (!Apply(request))
         return Outcome::BadUrl;
-    const CURLcode rc = curl_easy_perform(m_pCurl);
+    const CURLcode rc = Curl()->easy_perform(m_pCurl);
     const Outcome outcome = Judge(rc);
     if (outcome == Outcome::Complete && !m_bBodyBegun && !BeginBody())
         return Outcome::NoFirstBuffer;
@@ -169,7 +174,7 @@ QvHttpTransfer::Outcome QvHttpTransfer::Judge(CURLcode rc) {
     if (!m_bRedirect)
         return Outcome::Complete;
     char* pTarget = nullptr;
-    curl_easy_getinfo(m_pCurl, CURLINFO_REDIRECT_URL, &pTarget);
+    Curl()->easy_getinfo(m_pCurl, CURLINFO_REDIRECT_URL, &pTarget);
     if (pTarget == nullptr || *pTarget == '\0')
         return Outcome::Failed;
     m_strRedirectUrl = pTarget;

@@ -1,20 +1,20 @@
 #include "http/QvHttpUrl.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <memory>
+
+#include "http/QvCurlLibrary.h"
 
 namespace qvhttp {
 
 namespace {
 
 struct CurlUrlDeleter {
-    void operator()(CURLU* p) const { curl_url_cleanup(p); }
+    void operator()(CURLU* p) const { Curl()->url_cleanup(p); }
 };
 
 struct CurlTextDeleter {
-    void operator()(char* p) const { curl_free(p); }
+    void operator()(char* p) const { Curl()->free(p); }
 };
 using CurlText = std::unique_ptr<char, CurlTextDeleter>;
 
@@ -51,7 +51,7 @@ std::string Lower(std::string text) {
 
 CurlText GetPart(CURLU* pUrl, CURLUPart part, unsigned int nFlags = 0) {
     char* pText = nullptr;
-    if (curl_url_get(pUrl, part, &pText, nFlags) != CURLUE_OK)
+    if (Curl()->url_get(pUrl, part, &pText, nFlags) != CURLUE_OK)
         return nullptr;
     return CurlText(pText);
 }
@@ -77,8 +77,10 @@ std::string EncodeUrlForWire(std::string_view url) {
 }
 
 std::optional<QvHttpUrlParts> SplitUrl(const std::string& strUrl) {
-    std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, strUrl.c_str(), 0) != CURLUE_OK)
+    if (Curl() == nullptr)
+        return std::nullopt;
+    std::unique_ptr<CURLU, CurlUrlDeleter> url(Curl()->url());
+    if (!url || Curl()->url_set(url.get(), CURLUPART_URL, strUrl.c_str(), 0) != CURLUE_OK)
         return std::nullopt;
     const CurlText scheme = GetPart(url.get(), CURLUPART_SCHEME);
     const CurlText whole = GetPart(url.get(), CURLUPART_URL);

@@ -1,16 +1,17 @@
 #include "platform/XdgAssociation.h"
 
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
 #include <signal.h>
 
 #include <memory>
 
+#include "platform/GioLibrary.h"
+
 namespace qv::platform {
 namespace {
 
+// Made only once Gio() has answered: an application object exists only after that.
 struct GObjectDeleter {
-    void operator()(gpointer pObject) const { g_object_unref(pObject); }
+    void operator()(gpointer pObject) const { Gio()->object_unref(pObject); }
 };
 struct GFreeDeleter {
     void operator()(gpointer pMemory) const { g_free(pMemory); }
@@ -19,9 +20,10 @@ using AppInfo = std::unique_ptr<GAppInfo, GObjectDeleter>;
 using GText = std::unique_ptr<gchar, GFreeDeleter>;
 
 AppInfo DefaultApplication(const std::string& contentType) {
-    if (contentType.empty())
+    const QvGioLibrary* pGio = Gio();
+    if (contentType.empty() || pGio == nullptr)
         return nullptr;
-    return AppInfo(g_app_info_get_default_for_type(contentType.c_str(), FALSE));
+    return AppInfo(pGio->app_info_get_default_for_type(contentType.c_str(), FALSE));
 }
 
 std::string TextOf(const gchar* szText) {
@@ -40,10 +42,9 @@ void ResetSignals(gpointer) {
         ::sigaction(n, &defaults, nullptr);
 }
 
-GDesktopAppInfo* AsDesktopApp(GAppInfo* pApp) {
-    const auto* pInstance = reinterpret_cast<GTypeInstance*>(pApp);
-    return g_type_check_instance_is_a(const_cast<GTypeInstance*>(pInstance),
-                                      g_desktop_app_info_get_type())
+GDesktopAppInfo* AsDesktopApp(const QvGioLibrary& gio, GAppInfo* pApp) {
+    auto* pInstance = reinterpret_cast<GTypeInstance*>(pApp);
+    return gio.type_check_instance_is_a(pInstance, gio.desktop_app_info_get_type())
                ? reinterpret_cast<GDesktopAppInfo*>(pApp)
                : nullptr;
 }
@@ -51,18 +52,19 @@ GDesktopAppInfo* AsDesktopApp(GAppInfo* pApp) {
 }  // namespace
 
 std::string ContentTypeOfExtension(std::string_view extension) {
-    if (extension.empty())
+    const QvGioLibrary* pGio = Gio();
+    if (extension.empty() || pGio == nullptr)
         return {};
     gboolean bUncertain = FALSE;
-    const GText type(
-        g_content_type_guess(("file" + std::string(extension)).c_str(), nullptr, 0, &bUncertain));
+    const GText type(pGio->content_type_guess(("file" + std::string(extension)).c_str(), nullptr, 0,
+                                              &bUncertain));
     // A name the database does not know gives a guess, not a type.
     return bUncertain ? std::string() : TextOf(type.get());
 }
 
 std::string DefaultProgramOfType(const std::string& contentType) {
     const AppInfo app = DefaultApplication(contentType);
-    const gchar* szCommandLine = app ? g_app_info_get_commandline(app.get()) : nullptr;
+    const gchar* szCommandLine = app ? Gio()->app_info_get_commandline(app.get()) : nullptr;
     gchar** argv = nullptr;
     // GIO's own "executable" stops at the first blank, also inside quotes; the Exec line is
     // read as GIO reads it to start the program.
@@ -81,10 +83,13 @@ LaunchReport LaunchDefaultApplication(const std::string& contentType, const std:
                                       bool bUri) {
     LaunchReport report;
     const AppInfo app = DefaultApplication(contentType);
-    GDesktopAppInfo* pDesktopApp = app ? AsDesktopApp(app.get()) : nullptr;
+    if (!app)
+        return report;
+    const QvGioLibrary& gio = *Gio();
+    GDesktopAppInfo* pDesktopApp = AsDesktopApp(gio, app.get());
     if (pDesktopApp == nullptr)
         return report;
-    report.strCommandLine = TextOf(g_app_info_get_commandline(app.get())) + " \"" + target + "\"";
+    report.strCommandLine = TextOf(gio.app_info_get_commandline(app.get())) + " \"" + target + "\"";
     report.eResult = LaunchResult::Failed;
     const GText uri(bUri ? g_strdup(target.c_str())
                          : g_filename_to_uri(target.c_str(), nullptr, nullptr));
@@ -92,7 +97,7 @@ LaunchReport LaunchDefaultApplication(const std::string& contentType, const std:
         return report;
     GList uris{uri.get(), nullptr, nullptr};
     GError* pError = nullptr;
-    const gboolean bStarted = g_desktop_app_info_launch_uris_as_manager(
+    const gboolean bStarted = gio.desktop_app_info_launch_uris_as_manager(
         pDesktopApp, &uris, nullptr, G_SPAWN_SEARCH_PATH, &ResetSignals, nullptr, nullptr, nullptr,
         &pError);
     if (pError != nullptr)

@@ -1,7 +1,5 @@
 #include "result/QvXlsxFile.h"
 
-#include <xlsxwriter.h>
-
 #include "foundation/QvPath.h"
 #include "foundation/QvUtf.h"
 #include "platform/FolderOps.h"
@@ -9,17 +7,18 @@
 #include "platform/RenameNoReplace.h"
 #include "platform/TempName.h"
 #include "result/QvDatedFileName.h"
+#include "result/QvXlsxWriterLibrary.h"
 
 namespace qv::result {
 namespace {
 
-bool WriteSheet(lxw_workbook* pBook, const QvXlsxSheet& cells) {
-    lxw_worksheet* pSheet = workbook_add_worksheet(pBook, nullptr);
+bool WriteSheet(const QvXlsxWriterLibrary& xlsx, lxw_workbook* pBook, const QvXlsxSheet& cells) {
+    lxw_worksheet* pSheet = xlsx.workbook_add_worksheet(pBook, nullptr);
     if (pSheet == nullptr)
         return false;
     for (const QvXlsxCell& cell : cells) {
-        if (worksheet_write_string(pSheet, cell.nRow, cell.nColumn, cell.strText.c_str(),
-                                   nullptr) != LXW_NO_ERROR) {
+        if (xlsx.worksheet_write_string(pSheet, cell.nRow, cell.nColumn, cell.strText.c_str(),
+                                        nullptr) != LXW_NO_ERROR) {
             return false;
         }
     }
@@ -27,14 +26,17 @@ bool WriteSheet(lxw_workbook* pBook, const QvXlsxSheet& cells) {
 }
 
 bool WriteSheets(const std::string& path, const std::vector<QvXlsxSheet>& sheets) {
-    lxw_workbook* pBook = workbook_new(path.c_str());
+    const QvXlsxWriterLibrary* pXlsx = XlsxWriter();
+    if (pXlsx == nullptr)
+        return false;
+    lxw_workbook* pBook = pXlsx->workbook_new(path.c_str());
     if (pBook == nullptr)
         return false;
     bool bWritten = true;
     for (const QvXlsxSheet& sheet : sheets)
-        bWritten = bWritten && WriteSheet(pBook, sheet);
+        bWritten = bWritten && WriteSheet(*pXlsx, pBook, sheet);
     // Closed in any case: that frees the workbook, and writes the file only when all is well.
-    return workbook_close(pBook) == LXW_NO_ERROR && bWritten;
+    return pXlsx->workbook_close(pBook) == LXW_NO_ERROR && bWritten;
 }
 
 }  // namespace

@@ -31,10 +31,6 @@ constexpr int kWaitMs = 5000;
 // A chain of three requests, with a reply held for a second, ends well within this.
 constexpr int kChainMs = 30000;
 
-const std::string kInstaller = qvtest::RecordingInstaller();
-constexpr const char* kExecutionFailed =
-    "Installation file execution failed. Please update again!!";
-
 struct Box {
     std::string strText;
     QvMsgButtons eButtons;
@@ -82,6 +78,14 @@ protected:
         env["elevationprogram"] = QV_ARGDUMP_HELPER;
         qvtest::QvAppTestHome::Get().WriteUserEnv(qv::WriteCompactJson(env));
         return true;
+    }
+
+    // The user copy names the application server at nPort, with the shipped empty key.
+    static void UseServerWithShippedKey(int nPort) {
+        Json::Value env(Json::objectValue);
+        env["updateappport"] = nPort;
+        env["publisherkey"] = "";
+        qvtest::QvAppTestHome::Get().WriteUserEnv(qv::WriteCompactJson(env));
     }
 
     CTrawlixDlgDlg& Open() {
@@ -137,8 +141,18 @@ protected:
     std::unique_ptr<CTrawlixDlgDlg> m_pDialog;
 };
 
-const Box kAskUpdate{"An updated version exists. Do you want to update?", QvMsgButtons::YesNo,
-                     QvMsgIcon::Question};
+// The box of a newer version: the question of the self-update, or a package manager's word.
+const Box kNewerVersion = QV_SELF_UPDATE
+                              ? Box{"An updated version exists. Do you want to update?",
+                                    QvMsgButtons::YesNo, QvMsgIcon::Question}
+                              : Box{"An updated version exists.\n"
+                                    "This copy is updated through the system's package manager.",
+                                    QvMsgButtons::Ok, QvMsgIcon::Information};
+
+// A server that answers every request with "a newer version exists".
+std::string NewerVersionReply(const std::string&) {
+    return qvtest::JsonReply(R"({"msgcode":"0001"})");
+}
 
 TEST_F(CTrawlixDlgUpdateTest, TheLatestVersionShowsItsBoxAndLeavesTheBarAlone) {
     ASSERT_TRUE(Serve({"--latest", "1.0.0.1"}));
@@ -155,6 +169,56 @@ TEST_F(CTrawlixDlgUpdateTest, TheLatestVersionShowsItsBoxAndLeavesTheBarAlone) {
     EXPECT_EQ(strSaved.find("updateserverhost"), std::string::npos) << strSaved;
 }
 
+TEST_F(CTrawlixDlgUpdateTest, ASecondClickDuringAChainLeavesTheFirstChainsLateRepliesIgnored) {
+    // Both version checks are sent before either reply comes back.
+    ASSERT_TRUE(Serve({"--latest", "1.0.0.2", "--reply-delay", "1000"}));
+    Open();
+    Click();
+    ClickAndWait();
+    EXPECT_EQ(Boxes(), std::vector<Box>{kNewerVersion});
+}
+
+TEST_F(CTrawlixDlgUpdateTest, ACloseDuringTheChainsBoxWaitsForTheAnswer) {
+    ASSERT_TRUE(Serve({"--latest", "1.0.0.1"}));
+    CTrawlixDlgDlg& dialog = Open();
+    qvtest::QvCloseWhileAsked boxes(dialog);
+    Click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kChainMs));
+    EXPECT_EQ(boxes.strAsked, "This program is the latest version.");
+    EXPECT_TRUE(boxes.bStillOpenWhileAsked);
+}
+
+TEST_F(CTrawlixDlgUpdateTest, AReplyAfterTheCloseShowsNothing) {
+    ASSERT_TRUE(Serve({"--latest", "1.0.0.1", "--reply-delay", "1000"}));
+    CTrawlixDlgDlg& dialog = Open();
+    Click();
+    dialog.Controls().pExit->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.IsUpdateIdle());
+    // Going away, the dialog lets the reply arrive at a chain that no longer knows it.
+    m_pDialog.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_boxes.ShownBoxes().empty());
+}
+
+TEST_F(CTrawlixDlgUpdateTest, SettingsThatCannotBeUsedAreNamedOnTheClick) {
+    qvtest::QvAppTestHome::Get().WriteUserEnv(R"({"updateappport":"7530"})");
+    Open();
+    Click();
+    ASSERT_EQ(m_boxes.ShownBoxes().size(), 1u);
+    const std::string strText = m_boxes.ShownBoxes()[0].request.strText.toStdString();
+    EXPECT_EQ(strText,
+              "The update settings of \"env.json\" cannot be used: the setting \"updateappport\" "
+              "is not a port number from 1 to 65535.\nUpdate version can not be checked!!");
+}
+
+// The self-update: the download with its progress bar, the installer's start and the close.
+#if QV_SELF_UPDATE
+
+const std::string kInstaller = qvtest::RecordingInstaller();
+constexpr const char* kExecutionFailed =
+    "Installation file execution failed. Please update again!!";
+
 TEST_F(CTrawlixDlgUpdateTest, YesDownloadsChecksAndStartsTheInstallerThenCloses) {
     // Large enough for several progress reports.
     const std::string strContent = kInstaller + std::string(300000, 'x');
@@ -165,7 +229,7 @@ TEST_F(CTrawlixDlgUpdateTest, YesDownloadsChecksAndStartsTheInstallerThenCloses)
     ClickAndWait();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kWaitMs));
 
-    EXPECT_EQ(Boxes(), std::vector<Box>{kAskUpdate});
+    EXPECT_EQ(Boxes(), std::vector<Box>{kNewerVersion});
     // The elevation program got the helper beside the program and the file as received.
     std::vector<std::string> words;
     ASSERT_TRUE(m_reader.ReadWords(words));
@@ -194,53 +258,16 @@ TEST_F(CTrawlixDlgUpdateTest, ATamperedInstallerIsDeletedAndReported) {
     CTrawlixDlgDlg& dialog = Open();
     ClickAndWait();
     EXPECT_EQ(Boxes(),
-              (std::vector<Box>{kAskUpdate,
+              (std::vector<Box>{kNewerVersion,
                                 {kExecutionFailed, QvMsgButtons::YesNo, QvMsgIcon::Exclamation}}));
     EXPECT_FALSE(std::filesystem::exists(TempPath("Setup.bin")));
     EXPECT_TRUE(dialog.isVisible());
 }
 
-TEST_F(CTrawlixDlgUpdateTest, ASecondClickDuringAChainLeavesTheFirstChainsLateRepliesIgnored) {
-    // Both version checks are sent before either reply comes back.
-    ASSERT_TRUE(Serve({"--latest", "1.0.0.2", "--reply-delay", "1000"}));
-    Open();
-    Click();
-    ClickAndWait();
-    EXPECT_EQ(Boxes(), std::vector<Box>{kAskUpdate});
-}
-
-TEST_F(CTrawlixDlgUpdateTest, ACloseDuringTheChainsBoxWaitsForTheAnswer) {
-    ASSERT_TRUE(Serve({"--latest", "1.0.0.1"}));
-    CTrawlixDlgDlg& dialog = Open();
-    qvtest::QvCloseWhileAsked boxes(dialog);
-    Click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kChainMs));
-    EXPECT_EQ(boxes.strAsked, "This program is the latest version.");
-    EXPECT_TRUE(boxes.bStillOpenWhileAsked);
-}
-
-TEST_F(CTrawlixDlgUpdateTest, AReplyAfterTheCloseShowsNothing) {
-    ASSERT_TRUE(Serve({"--latest", "1.0.0.1", "--reply-delay", "1000"}));
-    CTrawlixDlgDlg& dialog = Open();
-    Click();
-    dialog.Controls().pExit->click();
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_FALSE(dialog.IsUpdateIdle());
-    // Going away, the dialog lets the reply arrive at a chain that no longer knows it.
-    m_pDialog.reset();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(m_boxes.ShownBoxes().empty());
-}
-
 // With the shipped empty key nothing could be installed: the click says so and asks nobody.
 TEST_F(CTrawlixDlgUpdateTest, AnUpdateThatCouldNotBeInstalledIsRefusedBeforeAnythingIsFetched) {
-    qvtest::RawLoopbackServer server([](const std::string&) {
-        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n{\"msgcode\":\"0001\"}  ");
-    });
-    Json::Value env(Json::objectValue);
-    env["updateappport"] = server.Port();
-    env["publisherkey"] = "";
-    qvtest::QvAppTestHome::Get().WriteUserEnv(qv::WriteCompactJson(env));
+    qvtest::RawLoopbackServer server(NewerVersionReply);
+    UseServerWithShippedKey(server.Port());
     Open();
     Click();
     ASSERT_EQ(m_boxes.ShownBoxes().size(), 1u);
@@ -254,15 +281,22 @@ TEST_F(CTrawlixDlgUpdateTest, AnUpdateThatCouldNotBeInstalledIsRefusedBeforeAnyt
     EXPECT_TRUE(server.Requests().empty());
 }
 
-TEST_F(CTrawlixDlgUpdateTest, SettingsThatCannotBeUsedAreNamedOnTheClick) {
-    qvtest::QvAppTestHome::Get().WriteUserEnv(R"({"updateappport":"7530"})");
-    Open();
-    Click();
-    ASSERT_EQ(m_boxes.ShownBoxes().size(), 1u);
-    const std::string strText = m_boxes.ShownBoxes()[0].request.strText.toStdString();
-    EXPECT_EQ(strText,
-              "The update settings of \"env.json\" cannot be used: the setting \"updateappport\" "
-              "is not a port number from 1 to 65535.\nUpdate version can not be checked!!");
+#else
+
+// A package manager's build: with the shipped empty key, and no helper beside the program, a
+// newer version is named; nothing more is fetched and the bar stays hidden.
+TEST_F(CTrawlixDlgUpdateTest, ANewerVersionIsLeftToThePackageManager) {
+    qvtest::RawLoopbackServer server(NewerVersionReply);
+    UseServerWithShippedKey(server.Port());
+    CTrawlixDlgDlg& dialog = Open();
+    ClickAndWait();
+    EXPECT_EQ(Boxes(), std::vector<Box>{kNewerVersion});
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_TRUE(dialog.Controls().pProgress->isHidden());
+    EXPECT_TRUE(m_moves.empty());
+    EXPECT_TRUE(dialog.isVisible());
 }
+
+#endif
 
 }  // namespace

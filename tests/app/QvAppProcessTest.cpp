@@ -7,6 +7,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "app/IQvInstanceActivator.h"
 #include "app/QvAppTestHome.h"
@@ -136,6 +140,46 @@ TEST(QvAppProcessTest, ASecondStartExitsAtOnceAndTheFirstComesForward) {
     qvtest::WaitUntil([&] { return activator.nCalls > 0; }, 2s, PumpEvents);
     EXPECT_EQ(activator.nCalls, 1);
     EXPECT_TRUE(qvtest::QvAppTestHome::Get().ReadUserEnv().empty()) << "no dialog ran";
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The threads of a process whose name is the program's: its main thread, and any std::thread
+// it started (the HTTP client's workers would be such).
+int CountThreadsNamed(pid_t pid, const std::string& strName) {
+    int n = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks))
+        n += ReadWhole(task.path().string() + "/comm") == strName + "\n" ? 1 : 0;
+    return n;
+}
+
+// The window comes up without what only a click needs: the web, spreadsheet and
+// default-application libraries and the ones they pull in are not loaded, and no worker
+// thread waits for a request nobody has made.
+TEST(QvAppProcessTest, TheWindowStartsWithoutWhatOnlyAClickNeeds) {
+    qvtest::QvAppTestHome::Get().ResetUser();
+    const QString strMarker = QvSingleInstance::CurrentMarkerPath();
+    const pid_t program = qvtest::StartProgram(QV_PROGRAM);
+    ASSERT_GT(program, 0);
+    ASSERT_TRUE(
+        qvtest::WaitUntil([&] { return qvtest::SocketAnswers(strMarker.toStdString()); }, 20s));
+    // The running one answers from the dialog's event loop: the window is up by then.
+    {
+        QvSingleInstance probe(strMarker);
+        ASSERT_EQ(probe.Acquire(), QvInstanceRole::Second);
+    }
+    const std::string maps = ReadWhole("/proc/" + std::to_string(program) + "/maps");
+    for (const char* szLibrary :
+         {"libcurl.so", "libxlsxwriter.so", "libgio-2.0.so", "libQt6Network.so", "libcrypto.so"}) {
+        EXPECT_EQ(maps.find(szLibrary), std::string::npos) << szLibrary << " is loaded";
+    }
+    EXPECT_EQ(CountThreadsNamed(program, "qvtrawlix"), 1);
+    ASSERT_EQ(::kill(program, SIGTERM), 0);
+    EXPECT_EQ(qvtest::WaitForExit(program, 20s), 0);
 }
 
 TEST(QvAppProcessTest,

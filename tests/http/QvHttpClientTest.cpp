@@ -12,6 +12,7 @@
 #include "http/LoopbackHttpServer.h"
 #include "http/RawLoopbackServer.h"
 #include "support/ScopedEnv.h"
+#include "support/ThreadCount.h"
 
 namespace {
 
@@ -77,6 +78,25 @@ protected:
     qvtest::ScopedEnv m_env;
     std::unique_ptr<QvHttpClient> m_pClient;
 };
+
+// Registering sessions, as the window does at start-up, starts no thread: the four workers
+// and the dispatcher come with the first request and go with the client.
+TEST_F(QvHttpClientTest, TheWorkersStartWithTheFirstRequest) {
+    RawLoopbackServer server([](const std::string&) { return Reply("{}"); });
+    m_pClient.reset();
+    const std::size_t nBefore = qvtest::CountThreads();
+    m_pClient = std::make_unique<QvHttpClient>();
+    ASSERT_EQ(m_pClient->AddSession(1, Q(server.BaseUrl())), 1);
+    ASSERT_TRUE(m_pClient->SetDownloadLimitMb(8));
+    EXPECT_EQ(qvtest::CountThreads(), nBefore);
+
+    CallbackCollector collector(CallbackCollector::Data::Text);
+    ASSERT_EQ(Post(1, u"appversion", Form({{u"cmd", 0, "appverchk"}}), collector), 0);
+    ASSERT_TRUE(collector.WaitFinals(1));
+    EXPECT_EQ(qvtest::CountThreads(), nBefore + 5);
+    m_pClient.reset();
+    EXPECT_TRUE(qvtest::ThreadsSettleAt(nBefore));
+}
 
 TEST_F(QvHttpClientTest, AFormPostArrivesByteForByteAndItsReplyIsDecoded) {
     const std::string strReply = "{\"msgcode\":\"0000\",\"msg\":\"\xEC\xB5\x9C\xEC\x8B\xA0\"}";

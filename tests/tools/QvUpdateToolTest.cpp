@@ -19,7 +19,11 @@ namespace {
 using qvtest::ToolResult;
 
 const std::string kInstaller = qvtest::RecordingInstaller();
-constexpr const char* kQuestion = "An updated version exists. Do you want to update?";
+// What --check prints when a newer version exists.
+constexpr const char* kNewerExists =
+    QV_SELF_UPDATE ? "An updated version exists.\n"
+                   : "An updated version exists.\n"
+                     "This copy is updated through the system's package manager.\n";
 
 class QvUpdateToolTest : public ::testing::Test {
 protected:
@@ -75,7 +79,7 @@ TEST_F(QvUpdateToolTest, CheckSaysWhetherANewerVersionExists) {
         const char* szOut;
     } cases[] = {
         {"1.0.0.1", 0, "This program is the latest version.\n"},
-        {"1.0.0.2", 1, "An updated version exists.\n"},
+        {"1.0.0.2", 1, kNewerExists},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szLatest);
@@ -84,6 +88,131 @@ TEST_F(QvUpdateToolTest, CheckSaysWhetherANewerVersionExists) {
         EXPECT_EQ(result.nExitCode, c.nExit) << result.strErr;
         EXPECT_EQ(result.strOut, c.szOut);
         EXPECT_FALSE(m_tree.Exists("home/temp/Setup.bin"));
+    }
+}
+
+// A script must tell "a newer version exists" (1) from "the server could not be asked" (2).
+TEST_F(QvUpdateToolTest, TroubleWithTheServerEndsWithTwo) {
+    const auto reply = [](std::string strBody) {
+        return [strBody](const std::string&) { return qvtest::JsonReply(strBody); };
+    };
+    qvtest::RawLoopbackServer notJson(reply("<html>Service Unavailable</html>"));
+    qvtest::RawLoopbackServer noCode(reply(R"({"msg":"hello"})"));
+    qvtest::RawLoopbackServer failed(reply(R"({"msgcode":"0102","msg":"Bad input."})"));
+    struct Case {
+        const char* szWhat;
+        int nPort;
+        const char* szOption;
+        const char* szErr;
+    } cases[] = {
+        {"unreachable", qvtest::RawLoopbackServer::ClosedPort(), "--check",
+         "[-994] Response Data Error!\nUpdate version can not be checked!!\n"},
+        {"unreachable, installing", qvtest::RawLoopbackServer::ClosedPort(), "--install",
+         "[-994] Response Data Error!\nUpdate version can not be checked!!\n"},
+        {"not JSON", notJson.Port(), "--check", nullptr},
+        {"no msgcode", noCode.Port(), "--check", nullptr},
+        {"a failure code", failed.Port(), "--check",
+         "[0102] Bad input.\nUpdate version can not be checked!!\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
+                    std::to_string(c.nPort) + ", \"publisherkey\": \"" + PublicKey() +
+                    "\", \"elevationprogram\": \"" + QV_ARGDUMP_HELPER + "\"");
+        const ToolResult result = Update(std::string(c.szOption) == "--check"
+                                             ? std::vector<std::string>{"--check"}
+                                             : std::vector<std::string>{"--install", "--yes"});
+        EXPECT_EQ(result.nExitCode, 2) << result.strErr;
+        if (c.szErr != nullptr) {
+            EXPECT_EQ(result.strErr, c.szErr);
+        } else {
+            EXPECT_EQ(
+                result.strErr.rfind("qvtrawlix-update: the server's reply could not be used", 0),
+                0u)
+                << result.strErr;
+        }
+    }
+}
+
+// A terminal obeys escape sequences: what the server sent is printed without them.
+TEST_F(QvUpdateToolTest, TheServersTextIsPrintedWithoutControlCharacters) {
+    qvtest::RawLoopbackServer server([](const std::string&) {
+        const std::string strBody =
+            R"({"msgcode":"01\u001b[2J02","msg":"Bad\u001b]0;title\u0007 \u009b31m\rnews\nline\tend"})";
+        return qvtest::JsonReply(strBody);
+    });
+    WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
+                std::to_string(server.Port()));
+    const ToolResult result = Update({"--check"});
+    EXPECT_EQ(result.nExitCode, 2);
+    EXPECT_EQ(result.strErr,
+              "[01[2J02] Bad]0;title 31mnews\nline\tend\nUpdate version can not be checked!!\n");
+}
+
+TEST_F(QvUpdateToolTest, TheUserCopyOfTheSettingsComesFirst) {
+    Serve("1.0.0.1");
+    const std::string strConfig = m_tree.Read("home/config/env.json");
+    // The config copy points at a closed port; the user copy at the server.
+    WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
+                std::to_string(qvtest::RawLoopbackServer::ClosedPort()));
+    m_tree.AddFile("home/user/env.json", strConfig);
+    const ToolResult result = Update({"--check"});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+}
+
+TEST_F(QvUpdateToolTest, AWrongCommandLineOrSettingsEndWithTwo) {
+    Serve("1.0.0.1");
+    const std::vector<std::vector<std::string>> lines = {
+        {},          {"--check", "--install"}, {"--check", "--yes"}, {"--yes"},
+        {"--bogus"}, {"--check", "extra"},     {"--check=1"}};
+    for (const std::vector<std::string>& args : lines) {
+        const ToolResult result = Update(args);
+        EXPECT_EQ(result.nExitCode, 2);
+        EXPECT_NE(result.strErr.find("usage: qvtrawlix-update"), std::string::npos);
+    }
+    struct Case {
+        const char* szWhat;
+        std::string strConfig;
+        const char* szOption;
+    } cases[] = {
+        {"no host", "\"updateappport\": 1", "--check"},
+        {"port as a text", "\"updateserverhost\": \"127.0.0.1\", \"updateappport\": \"x\"",
+         "--check"},
+        {"not JSON", "\"updateserverhost\": ", "--check"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        WriteConfig(c.strConfig);
+        const ToolResult result = Update({c.szOption});
+        EXPECT_EQ(result.nExitCode, 2);
+        EXPECT_EQ(result.strErr.rfind("qvtrawlix-update: ", 0), 0u) << result.strErr;
+    }
+}
+
+// The self-update: the question, the installer's download and its start through the helper.
+#if QV_SELF_UPDATE
+
+constexpr const char* kQuestion = "An updated version exists. Do you want to update?";
+
+TEST_F(QvUpdateToolTest, InstallingNeedsItsSettingsBeforeAnythingIsAsked) {
+    Serve("2.0");
+    const std::string strServer = "\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
+                                  std::to_string(m_pServer->AppPort());
+    struct Case {
+        const char* szWhat;
+        std::string strConfig;
+    } cases[] = {
+        {"no publisher key", strServer},
+        {"no elevation program", strServer + ", \"publisherkey\": \"" + PublicKey() +
+                                     "\", \"elevationprogram\": \"qv-no-such-elevation\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        WriteConfig(c.strConfig);
+        const ToolResult result = Update({"--install", "--yes"});
+        EXPECT_EQ(result.nExitCode, 2);
+        EXPECT_EQ(result.strErr.rfind("qvtrawlix-update: the setting \"", 0), 0u) << result.strErr;
+        EXPECT_EQ(result.strOut, "");
     }
 }
 
@@ -137,113 +266,37 @@ TEST_F(QvUpdateToolTest, ARefusedInstallerEndsWithOne) {
     EXPECT_FALSE(m_tree.Exists("home/temp/Setup.bin"));
 }
 
-// A script must tell "a newer version exists" (1) from "the server could not be asked" (2).
-TEST_F(QvUpdateToolTest, TroubleWithTheServerEndsWithTwo) {
-    const auto reply = [](std::string strBody) {
-        return [strBody](const std::string&) {
-            return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
-                   "Content-Length: " +
-                   std::to_string(strBody.size()) + "\r\nConnection: close\r\n\r\n" + strBody;
-        };
-    };
-    qvtest::RawLoopbackServer notJson(reply("<html>Service Unavailable</html>"));
-    qvtest::RawLoopbackServer noCode(reply(R"({"msg":"hello"})"));
-    qvtest::RawLoopbackServer failed(reply(R"({"msgcode":"0102","msg":"Bad input."})"));
+#else
+
+// A package manager's build installs nothing: --install checks and leaves a newer version to
+// the package manager, whatever the settings of installing say.
+TEST_F(QvUpdateToolTest, InstallLeavesANewerVersionToThePackageManager) {
     struct Case {
-        const char* szWhat;
-        int nPort;
-        const char* szOption;
-        const char* szErr;
+        const char* szLatest;
+        std::vector<std::string> args;
+        int nExit;
+        const char* szOut;
     } cases[] = {
-        {"unreachable", qvtest::RawLoopbackServer::ClosedPort(), "--check",
-         "[-994] Response Data Error!\nUpdate version can not be checked!!\n"},
-        {"unreachable, installing", qvtest::RawLoopbackServer::ClosedPort(), "--install",
-         "[-994] Response Data Error!\nUpdate version can not be checked!!\n"},
-        {"not JSON", notJson.Port(), "--check", nullptr},
-        {"no msgcode", noCode.Port(), "--check", nullptr},
-        {"a failure code", failed.Port(), "--check",
-         "[0102] Bad input.\nUpdate version can not be checked!!\n"},
+        {"2.0", {"--install"}, 1, kNewerExists},
+        {"2.0", {"--install", "--yes"}, 1, kNewerExists},
+        {"1.0.0.1", {"--install"}, 0, "This program is the latest version.\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.szWhat);
+        SCOPED_TRACE(c.szLatest + std::string(" ") + c.args.back());
+        Serve(c.szLatest);
         WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
-                    std::to_string(c.nPort) + ", \"publisherkey\": \"" + PublicKey() +
-                    "\", \"elevationprogram\": \"" + QV_ARGDUMP_HELPER + "\"");
-        const ToolResult result = Update(std::string(c.szOption) == "--check"
-                                             ? std::vector<std::string>{"--check"}
-                                             : std::vector<std::string>{"--install", "--yes"});
-        EXPECT_EQ(result.nExitCode, 2) << result.strErr;
-        if (c.szErr != nullptr) {
-            EXPECT_EQ(result.strErr, c.szErr);
-        } else {
-            EXPECT_EQ(
-                result.strErr.rfind("qvtrawlix-update: the server's reply could not be used", 0),
-                0u)
-                << result.strErr;
-        }
+                    std::to_string(m_pServer->AppPort()) + ", \"publisherkey\": \"\"");
+        const ToolResult result = Update(c.args);
+        EXPECT_EQ(result.nExitCode, c.nExit) << result.strErr;
+        EXPECT_EQ(result.strOut, c.szOut);
+        EXPECT_EQ(result.strErr, "");
+        EXPECT_FALSE(m_tree.Exists("home/temp"));
     }
+    const ToolResult help = Update({"--help"});
+    EXPECT_NE(help.strOut.find("package"), std::string::npos) << help.strOut;
+    EXPECT_EQ(help.strOut.find("qvtrawlix-install"), std::string::npos) << help.strOut;
 }
 
-// A terminal obeys escape sequences: what the server sent is printed without them.
-TEST_F(QvUpdateToolTest, TheServersTextIsPrintedWithoutControlCharacters) {
-    qvtest::RawLoopbackServer server([](const std::string&) {
-        const std::string strBody =
-            R"({"msgcode":"01\u001b[2J02","msg":"Bad\u001b]0;title\u0007 \u009b31m\rnews\nline\tend"})";
-        return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
-               "Content-Length: " +
-               std::to_string(strBody.size()) + "\r\nConnection: close\r\n\r\n" + strBody;
-    });
-    WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
-                std::to_string(server.Port()));
-    const ToolResult result = Update({"--check"});
-    EXPECT_EQ(result.nExitCode, 2);
-    EXPECT_EQ(result.strErr,
-              "[01[2J02] Bad]0;title 31mnews\nline\tend\nUpdate version can not be checked!!\n");
-}
-
-TEST_F(QvUpdateToolTest, TheUserCopyOfTheSettingsComesFirst) {
-    Serve("1.0.0.1");
-    const std::string strConfig = m_tree.Read("home/config/env.json");
-    // The config copy points at a closed port; the user copy at the server.
-    WriteConfig("\"updateserverhost\": \"127.0.0.1\", \"updateappport\": " +
-                std::to_string(qvtest::RawLoopbackServer::ClosedPort()));
-    m_tree.AddFile("home/user/env.json", strConfig);
-    const ToolResult result = Update({"--check"});
-    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
-}
-
-TEST_F(QvUpdateToolTest, AWrongCommandLineOrSettingsEndWithTwo) {
-    Serve("1.0.0.1");
-    const std::vector<std::vector<std::string>> lines = {
-        {},          {"--check", "--install"}, {"--check", "--yes"}, {"--yes"},
-        {"--bogus"}, {"--check", "extra"},     {"--check=1"}};
-    for (const std::vector<std::string>& args : lines) {
-        const ToolResult result = Update(args);
-        EXPECT_EQ(result.nExitCode, 2);
-        EXPECT_NE(result.strErr.find("usage: qvtrawlix-update"), std::string::npos);
-    }
-    struct Case {
-        const char* szWhat;
-        std::string strConfig;
-        const char* szOption;
-    } cases[] = {
-        {"no host", "\"updateappport\": 1", "--check"},
-        {"port as a text", "\"updateserverhost\": \"127.0.0.1\", \"updateappport\": \"x\"",
-         "--check"},
-        {"not JSON", "\"updateserverhost\": ", "--check"},
-        {"no publisher key to install with", "\"updateserverhost\": \"127.0.0.1\"", "--install"},
-        {"no elevation program to install with",
-         "\"updateserverhost\": \"127.0.0.1\", \"publisherkey\": \"" + PublicKey() +
-             "\", \"elevationprogram\": \"qv-no-such-elevation\"",
-         "--install"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.szWhat);
-        WriteConfig(c.strConfig);
-        const ToolResult result = Update({c.szOption});
-        EXPECT_EQ(result.nExitCode, 2);
-        EXPECT_EQ(result.strErr.rfind("qvtrawlix-update: ", 0), 0u) << result.strErr;
-    }
-}
+#endif
 
 }  // namespace

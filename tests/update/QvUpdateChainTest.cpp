@@ -18,11 +18,6 @@ using qvtest::UpdateEvent;
 using qvtest::UpdateScenario;
 using Kind = UpdateEvent::Kind;
 
-const std::string kInstaller = qvtest::RecordingInstaller();
-constexpr const char* kExecutionFailed =
-    "Installation file execution failed. Please update again!!";
-const std::string kHelper = QV_INSTALL_PROGRAM;
-
 // The one box shown, as "kind:text".
 std::string OnlyMessage(UpdateScenario& scenario) {
     const std::vector<UpdateEvent> shown = scenario.delegate.EventsOf(Kind::Show);
@@ -31,6 +26,44 @@ std::string OnlyMessage(UpdateScenario& scenario) {
     const char* kNames[] = {"information", "exclamation", "exclamation-yes-no"};
     return std::string(kNames[static_cast<int>(shown[0].eMessage)]) + ":" + shown[0].strText;
 }
+
+TEST(QvUpdateChainTest, LatestVersionIsLoggedAndNoMoreIsAsked) {
+    UpdateScenario scenario;
+    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.1"}));
+    scenario.Click();
+    EXPECT_EQ(scenario.delegate.CountLog("Recently Version.."), 1u);
+    EXPECT_EQ(scenario.delegate.CountLog("[AppVersionCheck] RecvData ^{"), 1u);
+    EXPECT_EQ(scenario.delegate.CountLog("[AppFileURL]"), 0u);
+}
+
+TEST(QvUpdateChainTest, AnUnreachableServerShowsTheCodeOfTheThirdFailedAttempt) {
+    UpdateScenario scenario;
+    scenario.settings.nAppPort = qvtest::RawLoopbackServer::ClosedPort();
+    scenario.Click();
+    EXPECT_EQ(OnlyMessage(scenario),
+              "exclamation:[-994] Response Data Error!\nUpdate version can not be checked!!");
+}
+
+// Each click of a chain that ends before the next gets its own answer; the race of a reply
+// that comes before its index is stored is the reply-index test's.
+TEST(QvUpdateChainTest, TwentyClicksAgainstAQuickServerShowTwentyAnswers) {
+    UpdateScenario scenario;
+    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.1"}));
+    for (int i = 0; i < 20; ++i)
+        scenario.Click();
+    const std::vector<UpdateEvent> shown = scenario.delegate.EventsOf(Kind::Show);
+    ASSERT_EQ(shown.size(), 20u);
+    for (const UpdateEvent& event : shown)
+        EXPECT_EQ(event.strText, "This program is the latest version.");
+}
+
+// The self-update: the question, the installer's download, its checks and its start.
+#if QV_SELF_UPDATE
+
+const std::string kInstaller = qvtest::RecordingInstaller();
+constexpr const char* kExecutionFailed =
+    "Installation file execution failed. Please update again!!";
+const std::string kHelper = QV_INSTALL_PROGRAM;
 
 std::string ExecutionFailed() {
     return std::string("exclamation-yes-no:") + kExecutionFailed;
@@ -67,15 +100,6 @@ TEST(QvUpdateChainTest, EachReplyOfTheServersShowsItsBox) {
         for (const std::string& strCaption : scenario.delegate.Captions())
             EXPECT_EQ(strCaption, "");  // the application's name
     }
-}
-
-TEST(QvUpdateChainTest, LatestVersionIsLoggedAndNoMoreIsAsked) {
-    UpdateScenario scenario;
-    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.1"}));
-    scenario.Click();
-    EXPECT_EQ(scenario.delegate.CountLog("Recently Version.."), 1u);
-    EXPECT_EQ(scenario.delegate.CountLog("[AppVersionCheck] RecvData ^{"), 1u);
-    EXPECT_EQ(scenario.delegate.CountLog("[AppFileURL]"), 0u);
 }
 
 TEST(QvUpdateChainTest, NoToTheQuestionEndsTheChain) {
@@ -360,14 +384,6 @@ TEST(QvUpdateChainTest, ATempFolderThatIsNotTheUsersAloneReceivesNothing) {
     }
 }
 
-TEST(QvUpdateChainTest, AnUnreachableServerShowsTheCodeOfTheThirdFailedAttempt) {
-    UpdateScenario scenario;
-    scenario.settings.nAppPort = qvtest::RawLoopbackServer::ClosedPort();
-    scenario.Click();
-    EXPECT_EQ(OnlyMessage(scenario),
-              "exclamation:[-994] Response Data Error!\nUpdate version can not be checked!!");
-}
-
 TEST(QvUpdateChainTest, TheSavedNameIsAPlainNameInsideTemp) {
     struct Case {
         const char* szFile;    // --file: the path as it goes into the URL
@@ -486,19 +502,6 @@ TEST(QvUpdateChainTest, AClickWhileTheQuestionIsOpenDropsTheFirstChainsNextStep)
     EXPECT_TRUE(scenario.TempEntries().empty());
 }
 
-// Each click of a chain that ends before the next gets its own answer; the race of a reply
-// that comes before its index is stored is the reply-index test's.
-TEST(QvUpdateChainTest, TwentyClicksAgainstAQuickServerShowTwentyAnswers) {
-    UpdateScenario scenario;
-    ASSERT_TRUE(scenario.Serve({"--latest", "1.0.0.1"}));
-    for (int i = 0; i < 20; ++i)
-        scenario.Click();
-    const std::vector<UpdateEvent> shown = scenario.delegate.EventsOf(Kind::Show);
-    ASSERT_EQ(shown.size(), 20u);
-    for (const UpdateEvent& event : shown)
-        EXPECT_EQ(event.strText, "This program is the latest version.");
-}
-
 TEST(QvUpdateChainTest, TheRequestDocumentsAreWhatTheServerSpeaks) {
     std::vector<std::string> bodies;
     qvtest::RawLoopbackServer server([](const std::string& strRequest) {
@@ -506,9 +509,7 @@ TEST(QvUpdateChainTest, TheRequestDocumentsAreWhatTheServerSpeaks) {
             strRequest.find("appverchk") != std::string::npos
                 ? "{\"msgcode\":\"0001\"}"
                 : "{\"msgcode\":\"0000\",\"output\":{\"outblk1\":{\"fileurl\":\"/nowhere\"}}}";
-        return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
-               "Content-Length: " +
-               std::to_string(strBody.size()) + "\r\nConnection: close\r\n\r\n" + strBody;
+        return qvtest::JsonReply(strBody);
     });
     UpdateScenario scenario;
     scenario.settings.nAppPort = server.Port();
@@ -537,5 +538,41 @@ TEST(QvUpdateChainTest, TheRequestDocumentsAreWhatTheServerSpeaks) {
     }
     EXPECT_EQ(OnlyMessage(scenario), "exclamation-yes-no:The file path is not valid!!");
 }
+
+#else
+
+// A package manager's build names a newer version and sends nothing more: no question, no
+// request for the installer, no download folder.
+TEST(QvUpdateChainTest, ANewerVersionIsLeftToThePackageManager) {
+    qvtest::RawLoopbackServer server(
+        [](const std::string&) { return qvtest::JsonReply(R"({"msgcode":"0001"})"); });
+    UpdateScenario scenario;
+    scenario.settings.nAppPort = server.Port();
+    scenario.delegate.answers = {true};
+    scenario.Click();
+    EXPECT_EQ(OnlyMessage(scenario),
+              "information:An updated version exists.\n"
+              "This copy is updated through the system's package manager.");
+    EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Ask).empty());
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_TRUE(scenario.delegate.EventsOf(Kind::DownloadStarted).empty());
+    EXPECT_TRUE(scenario.delegate.EventsOf(Kind::Close).empty());
+    EXPECT_FALSE(scenario.tree.Exists("home/temp"));
+}
+
+// Nothing is installed, so nothing installing needs is asked for: not the shipped empty key,
+// not an elevation program, not the helper, not a download folder.
+TEST(QvUpdateChainTest, TheCheckNeedsNothingOfInstalling) {
+    UpdateScenario scenario;
+    scenario.settings.strPublisherKey = QvString(u"");
+    scenario.settings.strElevationProgram = QvString(u"/nonexistent/pkexec");
+    scenario.settings.strInstallHelper = QvString(u"/nonexistent/qvtrawlix-install");
+    std::string error;
+    EXPECT_TRUE(scenario.Chain().IsReady(error));
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(scenario.tree.Exists("home/temp"));
+}
+
+#endif
 
 }  // namespace

@@ -30,6 +30,13 @@ inline std::string RecordingInstaller(const std::string& strTag = "installed") {
            strTag + "\nexit 0\n" + std::string(1, '\0') + "\x01\xFF";
 }
 
+// A whole HTTP reply of the application server carrying strBody.
+inline std::string JsonReply(const std::string& strBody) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+           "Content-Length: " +
+           std::to_string(strBody.size()) + "\r\nConnection: close\r\n\r\n" + strBody;
+}
+
 class UpdateScenario {
 public:
     UpdateScenario() {
@@ -45,7 +52,9 @@ public:
         settings.strServerHost = QvString(u"127.0.0.1");
         settings.strPublisherKey = QvString(PublicKeyText().c_str(), -1);
         settings.strElevationProgram = QvString(QV_ARGDUMP_HELPER, -1);
+#if QV_SELF_UPDATE
         settings.strInstallHelper = QvString(QV_INSTALL_PROGRAM, -1);
+#endif
     }
     UpdateScenario(const UpdateScenario&) = delete;
     UpdateScenario& operator=(const UpdateScenario&) = delete;
@@ -102,7 +111,9 @@ public:
             Chain().OnCheckLastVersion();
         Wait();
     }
-    void Wait() { ASSERT_TRUE(Chain().WaitUntilIdle(std::chrono::seconds(60))); }
+    void Wait() {
+        ASSERT_TRUE(Chain().WaitUntilIdle(std::chrono::seconds(60)));
+    }
 
     // Every entry of the program's "temp", relative to the home.
     std::vector<std::string> TempEntries() const {
@@ -113,7 +124,9 @@ public:
         }
         return entries;
     }
-    std::string TempPath(const std::string& name) const { return tree.Path("home/temp/" + name); }
+    std::string TempPath(const std::string& name) const {
+        return tree.Path("home/temp/" + name);
+    }
     // What the installer recorded when it ran; empty when it did not.
     std::string InstallerRan() const {
         return tree.Exists("installer.out") ? tree.Read("installer.out") : std::string();

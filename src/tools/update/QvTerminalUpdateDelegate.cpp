@@ -81,7 +81,9 @@ void QvTerminalUpdateDelegate::onShowMessage(const QvString& strText, const QvSt
     const bool bInformation = eKind == QvUpdateMessage::InformationOk;
     // The text may carry the server's "msg" and "msgcode".
     Write(bInformation ? m_outFd : m_errFd, PrintableText(strText.ToUtf8String()) + "\n");
-    if (bInformation) {
+    if (strText == QvString(QvUpdateChain::kUpdatedByPackageManager)) {
+        Record(QvUpdateOutcome::NewerExists);
+    } else if (bInformation) {
         Record(QvUpdateOutcome::UpToDate);
     } else {
         Record(strText == QvString(QvUpdateChain::kExecutionFailed) ? QvUpdateOutcome::Failed

@@ -24,13 +24,24 @@ struct QvUpdateOptions {
 using cmdline::QvOption;
 using O = QvUpdateOptions;
 
+constexpr std::string_view kInstallHelp =
+    QvUpdateChain::kSelfUpdate
+        ? "asks whether to update; then downloads the installer, checks its\n"
+          "signature against \"publisherkey\" and starts it through\n"
+          "\"elevationprogram\" and qvtrawlix-install, which checks it again"
+        : "as --check: this copy is updated through the system's package\n"
+          "manager";
+constexpr std::string_view kInstallExitStatus =
+    QvUpdateChain::kSelfUpdate
+        ? "  --install  0 updated or up to date, 1 declined, or the installer was refused or\n"
+          "             failed, 2 trouble\n"
+        : "  --install  0 up to date, 1 a newer version exists (for the package manager to\n"
+          "             install), 2 trouble\n";
+
 // clang-format off
 constexpr QvOption<O> kOptions[] = {
     {{"", "--check", "", "only says whether a newer version exists"}, &cmdline::SetFlag<O, &O::bCheck>},
-    {{"", "--install", "", "asks whether to update; then downloads the installer, checks its\n"
-                           "signature against \"publisherkey\" and starts it through\n"
-                           "\"elevationprogram\" and qvtrawlix-install, which checks it again"},
-     &cmdline::SetFlag<O, &O::bInstall>},
+    {{"", "--install", "", kInstallHelp}, &cmdline::SetFlag<O, &O::bInstall>},
     {{"", "--yes", "", "answers the question with yes"}, &cmdline::SetFlag<O, &O::bYes>},
     {{"-h", "--help", "", "this text"}, &cmdline::SetFlag<O, &O::bHelp>},
 };
@@ -109,9 +120,8 @@ std::string UpdateUsageText() {
            cmdline::OptionHelpText(UpdateOptionTable(), 14) +
            "\n"
            "Exit status:\n"
-           "  --check    0 up to date, 1 a newer version exists, 2 trouble\n"
-           "  --install  0 updated or up to date, 1 declined, or the installer was refused or\n"
-           "             failed, 2 trouble\n"
+           "  --check    0 up to date, 1 a newer version exists, 2 trouble\n" +
+           std::string(kInstallExitStatus) +
            "Trouble is a wrong command line or settings, a server that cannot be reached, or a\n"
            "reply that cannot be used.\n";
 }
@@ -140,7 +150,7 @@ int RunUpdateCommand(const std::vector<std::string>& args, int inFd, int outFd, 
     QvUpdateChain::AddSessions(client, settings);
     QvUpdateChain chain(client, *CQvDirMng::GetInstance(), settings);
     // What could not be installed is not fetched.
-    if (options.bInstall && !chain.CanInstall(error))
+    if (options.bInstall && !chain.IsReady(error))
         return Refuse(errFd, error, kUpdateExitTrouble);
     chain.SetDelegate(&delegate);
     chain.OnCheckLastVersion();
