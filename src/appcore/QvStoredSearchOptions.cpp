@@ -21,6 +21,18 @@ std::span<const QvStoredFlag> StoredFlags() {
     return kFlags;
 }
 
+bool ReadStoredFlag(const QvStoredFlag& flag, const Json::Value& entry) {
+    const Json::Value& value = MemberOf(entry, flag.szMember);
+    return value.isBool() ? value.asBool() : flag.bDefault;
+}
+
+void WriteStoredFlag(const QvStoredFlag& flag, bool bValue, Json::Value& entry) {
+    if (bValue != flag.bDefault)
+        entry[flag.szMember] = bValue;
+    else if (entry.isObject())
+        entry.removeMember(flag.szMember);
+}
+
 QvStringArray ReadStoredList(const Json::Value& entry, const char* szMember) {
     QvStringArray list;
     const Json::Value& items = MemberOf(entry, szMember);
@@ -51,23 +63,16 @@ QvSearchOptions ReadStoredOptions(const Json::Value& entry) {
     QvSearchOptions options;
     options.arrPatternFilter = ReadStoredList(entry, kStoredPatterns);
     options.arrExcludeFilter = ReadStoredList(entry, kStoredExcludes);
-    for (const QvStoredFlag& flag : kFlags) {
-        const Json::Value& value = MemberOf(entry, flag.szMember);
-        options.*flag.pOption = value.isBool() ? value.asBool() : flag.bDefault;
-    }
+    for (const QvStoredFlag& flag : kFlags)
+        options.*flag.pOption = ReadStoredFlag(flag, entry);
     return options;
 }
 
 void WriteStoredOptions(const QvSearchOptions& options, Json::Value& entry) {
     WriteStoredList(options.arrPatternFilter, entry, kStoredPatterns);
     WriteStoredList(options.arrExcludeFilter, entry, kStoredExcludes);
-    for (const QvStoredFlag& flag : kFlags) {
-        const bool bValue = options.*flag.pOption;
-        if (bValue != flag.bDefault)
-            entry[flag.szMember] = bValue;
-        else if (entry.isObject())
-            entry.removeMember(flag.szMember);
-    }
+    for (const QvStoredFlag& flag : kFlags)
+        WriteStoredFlag(flag, options.*flag.pOption, entry);
 }
 
 }  // namespace qv

@@ -23,6 +23,9 @@ struct QvStoredFlag {
     bool QvSearchOptions::*pOption;
 };
 std::span<const QvStoredFlag> StoredFlags();
+// The flag's value in the entry, and the member set (or removed, for the default).
+bool ReadStoredFlag(const QvStoredFlag& flag, const Json::Value& entry);
+void WriteStoredFlag(const QvStoredFlag& flag, bool bValue, Json::Value& entry);
 
 // The options of an entry (a JSON object; anything else has none): a missing member, or one
 // of another type, is the default; strings of an array that are not strings are left out.
