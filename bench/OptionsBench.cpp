@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 
 namespace {
 
+using qvbench::LoadAverage;
 using qvbench::Median;
 using qvbench::Percentile;
 
@@ -44,13 +44,6 @@ Options ParseOptions(int argc, char** argv) {
             o.rounds = std::stoi(argv[++i]);
     }
     return o;
-}
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 // A run of one program and the run it is set against in the same round.

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/QvFindRun.h"
 #include "foundation/CQvWinUtilFunc.h"
 #include "foundation/QvEvent.h"
 #include "foundation/QvPath.h"
@@ -37,21 +38,8 @@ using testing::MatchesRegex;
 // The settings come from a stand-in home of the program's, set before anything reads it.
 qvtest::TempTree& g_home = qvtest::ProcessHome();
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunFind(const std::vector<std::string>& args) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int code = qv::RunFindCommand(args, fileno(out), fileno(err));
-    Outcome o{code, qvtest::ReadBack(out), qvtest::ReadBack(err)};
-    std::fclose(out);
-    std::fclose(err);
-    return o;
-}
+using Outcome = qvtest::FindOutcome;
+using qvtest::RunFind;
 
 // Runs the command with its output going to outFd; what it says on standard error is kept.
 Outcome RunFindInto(const std::vector<std::string>& args, int outFd) {

@@ -6,13 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/QvFindCommand.h"
+#include "cli/QvFindRun.h"
 #include "support/ProcessHome.h"
-#include "support/ReadBack.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -21,21 +20,8 @@ using testing::HasSubstr;
 
 qvtest::TempTree& g_home = qvtest::ProcessHome();
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunFind(const std::vector<std::string>& args) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int code = qv::RunFindCommand(args, fileno(out), fileno(err));
-    Outcome o{code, qvtest::ReadBack(out), qvtest::ReadBack(err)};
-    std::fclose(out);
-    std::fclose(err);
-    return o;
-}
+using Outcome = qvtest::FindOutcome;
+using qvtest::RunFind;
 
 class QvFindSavedTest : public testing::Test {
 protected:

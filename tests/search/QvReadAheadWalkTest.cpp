@@ -28,6 +28,7 @@
 #include "search/QvSearchThreadsSetting.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/AwkwardTree.h"
+#include "support/FilterLists.h"
 #include "support/FindSink.h"
 #include "support/NamedTrees.h"
 #include "support/RecordingUiHost.h"
@@ -42,12 +43,7 @@ using qvtest::Named;
 using testing::IsEmpty;
 using testing::UnorderedElementsAreArray;
 
-QvStringArray Filters(const std::vector<std::string>& texts) {
-    QvStringArray out;
-    for (const std::string& t : texts)
-        out.Add(qv::FromNativePath(t));
-    return out;
-}
+using qvtest::Filters;
 
 std::vector<std::string> Bytes(const QvStringArray& list) {
     std::vector<std::string> out;

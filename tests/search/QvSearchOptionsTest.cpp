@@ -11,6 +11,7 @@
 
 #include "foundation/QvPath.h"
 #include "search/CQvFileMng.h"
+#include "support/FilterLists.h"
 #include "support/FindSink.h"
 #include "support/NamedTrees.h"
 #include "support/ScopedMount.h"
@@ -23,12 +24,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::UnorderedElementsAreArray;
 
-QvStringArray Filters(const std::vector<std::string>& texts) {
-    QvStringArray out;
-    for (const std::string& t : texts)
-        out.Add(qv::FromNativePath(t));
-    return out;
-}
+using qvtest::Filters;
 
 struct Query {
     std::vector<std::string> names = {};
