@@ -15,24 +15,7 @@ const Json::Value& MemberOf(const Json::Value& entry, const char* szMember) {
     return entry.isObject() ? entry[szMember] : Json::Value::nullSingleton();
 }
 
-}  // namespace
-
-std::span<const QvStoredFlag> StoredFlags() {
-    return kFlags;
-}
-
-bool ReadStoredFlag(const QvStoredFlag& flag, const Json::Value& entry) {
-    const Json::Value& value = MemberOf(entry, flag.szMember);
-    return value.isBool() ? value.asBool() : flag.bDefault;
-}
-
-void WriteStoredFlag(const QvStoredFlag& flag, bool bValue, Json::Value& entry) {
-    if (bValue != flag.bDefault)
-        entry[flag.szMember] = bValue;
-    else if (entry.isObject())
-        entry.removeMember(flag.szMember);
-}
-
+// The strings of an array member as a list, and back (no member for an empty list).
 QvStringArray ReadStoredList(const Json::Value& entry, const char* szMember) {
     QvStringArray list;
     const Json::Value& items = MemberOf(entry, szMember);
@@ -57,6 +40,24 @@ void WriteStoredList(const QvStringArray& list, Json::Value& entry, const char* 
     for (const QvString& item : list)
         items.append(item.ToUtf8String());
     entry[szMember] = std::move(items);
+}
+
+}  // namespace
+
+std::span<const QvStoredFlag> StoredFlags() {
+    return kFlags;
+}
+
+bool ReadStoredFlag(const QvStoredFlag& flag, const Json::Value& entry) {
+    const Json::Value& value = MemberOf(entry, flag.szMember);
+    return value.isBool() ? value.asBool() : flag.bDefault;
+}
+
+void WriteStoredFlag(const QvStoredFlag& flag, bool bValue, Json::Value& entry) {
+    if (bValue != flag.bDefault)
+        entry[flag.szMember] = bValue;
+    else if (entry.isObject())
+        entry.removeMember(flag.szMember);
 }
 
 QvSearchOptions ReadStoredOptions(const Json::Value& entry) {

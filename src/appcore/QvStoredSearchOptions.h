@@ -35,8 +35,4 @@ QvSearchOptions ReadStoredOptions(const Json::Value& entry);
 // those that are not the default, and none of those that are.
 void WriteStoredOptions(const QvSearchOptions& options, Json::Value& entry);
 
-// The strings of an array member as a list, and back (the member removed for an empty list).
-QvStringArray ReadStoredList(const Json::Value& entry, const char* szMember);
-void WriteStoredList(const QvStringArray& list, Json::Value& entry, const char* szMember);
-
 }  // namespace qv

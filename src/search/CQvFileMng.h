@@ -47,10 +47,10 @@ public:
     // Walks strPath depth first and appends the full paths of matching files and folders to
     // the result lists, in the order the file system lists them. Links to folders are
     // followed (unless the options say not to), but each folder is walked once, by the first
-    // path that reaches it. Folders
-    // that cannot be listed are skipped (and reported to the delegate's onFindError). A set
-    // pStopSignal, read before every entry, ends the walk with the results found so far. The
-    // delegate is called on the calling thread only, however many threads read.
+    // path that reaches it. Folders that cannot be listed are skipped (and reported to the
+    // delegate's onFindError). A set pStopSignal, read before every entry, ends the walk with
+    // the results found so far. The delegate is called on the calling thread only, however
+    // many threads read.
     void FindFiles(const QvString* strPath, QvStringArray* arrFileResult,
                    QvStringArray* arrDirResult, const QvStringArray* arrNameFilter,
                    const QvStringArray* arrExtFilter, const QvStringArray* arrDirFilter,
