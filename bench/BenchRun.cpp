@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 
 extern char** environ;
 
@@ -71,6 +72,13 @@ RunResult RunPiped(const std::vector<std::string>& args) {
     RunResult r = Run(args, fds[1], fds[0]);
     ::close(fds[0]);
     return r;
+}
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 double Median(std::vector<double> values) {

@@ -23,6 +23,8 @@ RunResult RunQuiet(const std::vector<std::string>& args);
 RunResult RunPiped(const std::vector<std::string>& args);
 
 double Median(std::vector<double> values);
+// "1.23 0.98 0.75": the machine's load averages over 1, 5 and 15 minutes.
+std::string LoadAverage();
 // The value a share p (0 to 1) of the values is at most, taken from the sorted values.
 double Percentile(std::vector<double> values, double p);
 

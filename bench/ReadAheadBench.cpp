@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 
 namespace {
 
+using qvbench::LoadAverage;
 using qvbench::Median;
 using qvbench::Percentile;
 
@@ -57,13 +57,6 @@ Options ParseOptions(int argc, char** argv) {
             o.bLarge = false;
     }
     return o;
-}
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 struct Tools {

@@ -35,6 +35,8 @@ const char* const kExts[] = {"txt", "doc",  "cpp", "h",   "jpg", "png",
                              "md",  "json", "gz",  "txt", "cpp"};
 const char* const kFolders[] = {"src",    "lib",       "docs",        "build",
                                 "assets", "old stuff", "caf\xC3\xA9", "include"};
+const char* const kPackageFiles[] = {"index.js", "package.json", "README.md",
+                                     "LICENSE",  "index.d.ts",   "CHANGELOG.md"};
 
 class Builder {
 public:
@@ -48,6 +50,8 @@ public:
             if (!MakeFile(folder + "/" + FileName(i)))
                 return false;
         }
+        if (WantsModules(depth) && !MakeModules(folder + "/node_modules", 0))
+            return false;
         const int folders =
             depth >= m_shape.maxDepth ? 0 : Pick(depth < 2 ? 4 : 1, depth < 2 ? 8 : 4);
         for (int i = 0; i < folders && m_made < m_shape.entries; ++i) {
@@ -83,6 +87,46 @@ public:
 private:
     int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_random); }
 
+    // A project folder gets its modules while they hold less than their share of the tree.
+    bool WantsModules(int depth) const {
+        return m_shape.nodeModulesShare > 0 && depth >= 2 && depth <= 4 &&
+               m_inModules * 100 < m_made * static_cast<std::size_t>(m_shape.nodeModulesShare);
+    }
+
+    // Packages of a few files and a "lib" folder each, some with modules of their own.
+    bool MakeModules(const std::string& folder, int nesting) {
+        if (!MakeModuleFolder(folder))
+            return false;
+        const int packages = Pick(nesting == 0 ? 20 : 2, nesting == 0 ? 60 : 6);
+        for (int i = 0; i < packages && m_made < m_shape.entries; ++i) {
+            const std::string package = folder + "/pkg-" + std::to_string(i);
+            if (!MakeModuleFolder(package))
+                return false;
+            for (int f = Pick(2, 6); f-- > 0 && m_made < m_shape.entries;) {
+                if (!MakeFile(package + "/" + kPackageFiles[f], true))
+                    return false;
+            }
+            if (!MakeModuleFolder(package + "/lib"))
+                return false;
+            for (int f = Pick(1, 12); f-- > 0 && m_made < m_shape.entries;) {
+                if (!MakeFile(package + "/lib/part" + std::to_string(f) + ".js", true))
+                    return false;
+            }
+            if (nesting < 2 && Pick(0, 9) == 0 &&
+                !MakeModules(package + "/node_modules", nesting + 1))
+                return false;
+        }
+        return true;
+    }
+
+    bool MakeModuleFolder(const std::string& path) {
+        if (::mkdir(path.c_str(), 0755) != 0)
+            return false;
+        ++m_made;
+        ++m_inModules;
+        return true;
+    }
+
     std::string FileName(int i) {
         std::string name = kWords[Pick(0, std::size(kWords) - 1)];
         name += "_" + std::to_string(i);
@@ -96,18 +140,20 @@ private:
         return base == "src" ? base : base + std::to_string(i);
     }
 
-    bool MakeFile(const std::string& path) {
+    bool MakeFile(const std::string& path, bool bInModules = false) {
         const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
         if (fd < 0)
             return false;
         ::close(fd);
         ++m_made;
+        m_inModules += bInModules ? 1 : 0;
         return true;
     }
 
     TreeShape m_shape;
     std::mt19937 m_random;
     std::size_t m_made = 0;
+    std::size_t m_inModules = 0;
 };
 
 std::size_t BuildParts(const std::string& root, const TreeShape& shape) {
@@ -175,6 +221,8 @@ std::size_t EnsureSyntheticTree(const std::string& root, const TreeShape& shape)
                         std::to_string(shape.maxDepth) + "-" + std::to_string(shape.seed);
     if (shape.parts > 1)
         stamp += "-" + std::to_string(shape.parts);
+    if (shape.nodeModulesShare > 0)
+        stamp += "-nm" + std::to_string(shape.nodeModulesShare);
     if (fs::exists(stamp))
         return shape.entries;
     std::error_code ec;

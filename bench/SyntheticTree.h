@@ -1,5 +1,5 @@
 // A reproducible folder tree for the benchmarks: mixed extensions, "src" folders, names with
-// blanks and non-ASCII letters.
+// blanks and non-ASCII letters, and, when asked, "node_modules" folders of small packages.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,9 @@ struct TreeShape {
     // More than one: the tree is that many subtrees "tree0", "tree1", ... of the entries
     // between them, each made as a tree of its own (seed, seed + 1, ...).
     int parts = 1;
+    // Per cent of the entries that lie in "node_modules" folders (nested ones included), as in
+    // a home folder full of JavaScript projects; 0: none.
+    int nodeModulesShare = 0;
 };
 
 // The large tree of the benchmarks: a million entries in four subtrees.

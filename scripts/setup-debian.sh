@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkgconf findutils
     libgtest-dev libgmock-dev libbenchmark-dev
     libjsoncpp-dev qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev libsodium-dev
-    libxlsxwriter-dev libcpp-httplib-dev libglib2.0-dev
+    libxlsxwriter-dev libcpp-httplib-dev libglib2.0-dev libicu-dev
     xvfb xauth unzip
     openbox x11-utils dpkg-dev libxcb1-dev
     scdoc lintian appstream desktop-file-utils devscripts zsh fish

@@ -13,6 +13,7 @@
 
 #include "app/CDlgHistoryMngrLayout.h"
 #include "app/QvImageButtonStyle.h"
+#include "appcore/QvStoredSearchOptions.h"
 #include "controls/CQvRichEditWrapper.h"
 #include "controls/CQvToolOptWndA.h"
 #include "controls/QvDarkListStyle.h"
@@ -39,16 +40,22 @@ constexpr int kListFontHeight = 12;
 constexpr int kColumnWidth = 310;
 constexpr int kPopupHeight = 140;
 
-// Each filter label and the member of an entry it shows.
+// Each filter label and the member of an entry it shows; the members after the first three are
+// there only while they hold a filter.
 struct FilterKind {
     int nLabelId;
     const char* szMember;
 };
-constexpr std::array<FilterKind, 3> kFilterKinds{{
+constexpr std::size_t kSpecKinds = 3;
+constexpr std::array<FilterKind, 5> kFilterKinds{{
     {layout::kIdFileFilter, "filterfilename"},
     {layout::kIdExtFilter, "filterfileext"},
     {layout::kIdFolderFilter, "filterdirname"},
+    {layout::kIdPatternFilter, qv::kStoredPatterns},
+    {layout::kIdExcludeFilter, qv::kStoredExcludes},
 }};
+constexpr std::array<int, 3> kFlagIds{layout::kIdMatchCase, layout::kIdOneFileSystem,
+                                      layout::kIdFollowLinks};
 
 // Filters alternate between two colours, each followed by one blank.
 constexpr std::array<const char16_t*, 2> kSegmentFormats{
@@ -140,6 +147,8 @@ void CDlgHistoryMngr::BuildControls() {
     m_pPath = qobject_cast<QLineEdit*>(Control(layout::kIdPath));
     for (std::size_t k = 0; k < kFilterKinds.size(); ++k)
         m_arrLabels[k] = qobject_cast<CQvRichEditWrapper*>(Control(kFilterKinds[k].nLabelId));
+    for (std::size_t k = 0; k < kFlagIds.size(); ++k)
+        m_arrFlags[k] = qobject_cast<QCheckBox*>(Control(kFlagIds[k]));
 }
 
 QWidget* CDlgHistoryMngr::CreateControl(const qv::app::history_mngr::Ctrl& ctrl) {
@@ -221,6 +230,8 @@ void CDlgHistoryMngr::Connect() {
     connect(m_pName, &QLineEdit::textEdited, this, [this](const QString& s) { StoreName(s); });
     connect(m_pPath, &QLineEdit::textEdited, this, [this](const QString& s) { StorePath(s); });
     connect(m_pIncludeSub, &QCheckBox::clicked, this, [this](bool b) { StoreIncludeSub(b); });
+    for (std::size_t k = 0; k < m_arrFlags.size(); ++k)
+        connect(m_arrFlags[k], &QCheckBox::clicked, this, [this, k](bool b) { StoreFlag(k, b); });
     connect(m_pBrowse, &QAction::triggered, this, [this] { OnBrowse(); });
 }
 
@@ -275,6 +286,9 @@ void CDlgHistoryMngr::ShowEntry(int nIndex) {
     m_pIncludeSub->setChecked(includeSub.isBool() && includeSub.asBool());
     for (std::size_t k = 0; k < kFilterKinds.size(); ++k)
         ShowFilters(m_arrLabels[k], MemberOf(entry, kFilterKinds[k].szMember));
+    const std::span<const qv::QvStoredFlag> flags = qv::StoredFlags();
+    for (std::size_t k = 0; k < m_arrFlags.size(); ++k)
+        m_arrFlags[k]->setChecked(qv::ReadStoredFlag(flags[k], entry));
 }
 
 void CDlgHistoryMngr::ShowNoEntry() {
@@ -284,6 +298,9 @@ void CDlgHistoryMngr::ShowNoEntry() {
     m_pIncludeSub->setChecked(false);
     for (CQvRichEditWrapper* pLabel : m_arrLabels)
         ShowFilters(pLabel, Json::Value::nullSingleton());
+    const std::span<const qv::QvStoredFlag> flags = qv::StoredFlags();
+    for (std::size_t k = 0; k < m_arrFlags.size(); ++k)
+        m_arrFlags[k]->setChecked(flags[k].bDefault);
     SetDetailsEnabled(false);
 }
 
@@ -294,6 +311,8 @@ void CDlgHistoryMngr::SetDetailsEnabled(bool bEnable) {
     m_pBrowse->setEnabled(bEnable);
     for (CQvRichEditWrapper* pLabel : m_arrLabels)
         pLabel->setEnabled(bEnable);
+    for (QCheckBox* pFlag : m_arrFlags)
+        pFlag->setEnabled(bEnable);
 }
 
 void CDlgHistoryMngr::ShowFilters(CQvRichEditWrapper* pLabel, const Json::Value& filters) {
@@ -373,8 +392,12 @@ void CDlgHistoryMngr::onPopupResult(const char* szJson) {
     Json::Value* pEntry = CurrentEntry();
     if (nKind < 0 || !items.isArray() || pEntry == nullptr)
         return;
-    (*pEntry)[kFilterKinds[static_cast<std::size_t>(nKind)].szMember] = items;
-    ShowFilters(m_arrLabels[static_cast<std::size_t>(nKind)], items);
+    const std::size_t nAt = static_cast<std::size_t>(nKind);
+    if (nAt >= kSpecKinds && items.empty() && pEntry->isObject())
+        pEntry->removeMember(kFilterKinds[nAt].szMember);
+    else if (nAt < kSpecKinds || !items.empty())
+        (*pEntry)[kFilterKinds[nAt].szMember] = items;
+    ShowFilters(m_arrLabels[nAt], items);
 }
 
 void CDlgHistoryMngr::ClosePopup() {
@@ -432,4 +455,9 @@ void CDlgHistoryMngr::StorePath(const QString& strPath) {
 void CDlgHistoryMngr::StoreIncludeSub(bool bChecked) {
     if (Json::Value* pEntry = CurrentEntry())
         (*pEntry)["includesub"] = bChecked;
+}
+
+void CDlgHistoryMngr::StoreFlag(std::size_t nFlag, bool bChecked) {
+    if (Json::Value* pEntry = CurrentEntry())
+        qv::WriteStoredFlag(qv::StoredFlags()[nFlag], bChecked, *pEntry);
 }

@@ -95,6 +95,7 @@ private:
     void StoreName(const QString& strName);
     void StorePath(const QString& strPath);
     void StoreIncludeSub(bool bChecked);
+    void StoreFlag(std::size_t nFlag, bool bChecked);
 
     Json::Value m_jsonHistory{Json::arrayValue};
     int m_nCurIndex = -1;
@@ -108,7 +109,9 @@ private:
     QCheckBox* m_pIncludeSub = nullptr;
     QLineEdit* m_pPath = nullptr;
     QAction* m_pBrowse = nullptr;
-    std::array<CQvRichEditWrapper*, 3> m_arrLabels{};
+    std::array<CQvRichEditWrapper*, 5> m_arrLabels{};
+    // Match Case, Stay on This File System, Follow Links, in the order of qv::StoredFlags().
+    std::array<QCheckBox*, 3> m_arrFlags{};
     QPointer<CQvToolOptWndA> m_pPopup;
     // Set while the list is rebuilt, whose selection changes are not the user's.
     bool m_bRefilling = false;

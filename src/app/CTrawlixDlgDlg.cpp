@@ -77,6 +77,8 @@ void CTrawlixDlgDlg::ConnectControls() {
     connect(m_c.pDel, &QPushButton::clicked, this, &CTrawlixDlgDlg::OnDelFilter);
     connect(m_c.pBrowse, &QPushButton::clicked, this, &CTrawlixDlgDlg::OnBrowseFolder);
     connect(m_c.pIncludeSub, &QCheckBox::clicked, this, &CTrawlixDlgDlg::OnIncludeSubClicked);
+    for (QCheckBox* pBox : {m_c.pMatchCase, m_c.pOneFileSystem, m_c.pFollowLinks})
+        connect(pBox, &QCheckBox::clicked, this, [this] { m_historyFlags.OnSearchEdited(); });
     connect(m_c.pManualLink, &QLabel::linkActivated, this, &CTrawlixDlgDlg::OnManualLink);
     connect(m_c.pBlogLink, &QLabel::linkActivated, this, &CTrawlixDlgDlg::OnBlogLink);
     connect(m_c.pVersionLink, &QLabel::linkActivated, this, &CTrawlixDlgDlg::OnCheckLastVersion);
@@ -181,7 +183,8 @@ void CTrawlixDlgDlg::SetStatus(int nId, const QvString& strText, bool bBold,
 void CTrawlixDlgDlg::EnableSearchControls(bool bEnable) {
     for (QWidget* pWidget : std::initializer_list<QWidget*>{
              m_c.pFilterText, m_c.pFilterType, m_c.pFilterList, m_c.pAdd, m_c.pDel, m_c.pBrowse,
-             m_c.pIncludeSub, m_c.pSearchStart}) {
+             m_c.pIncludeSub, m_c.pMatchCase, m_c.pOneFileSystem, m_c.pFollowLinks,
+             m_c.pSearchStart}) {
         pWidget->setEnabled(bEnable);
     }
     m_c.pResult->setEnabled(false);

@@ -64,7 +64,8 @@ public:
     void onCloseApplication() override;
     void onLog(const QvString&) override {}
 
-    // Sets 1002 to 1006, 1008, 1009 and 1015 and always disables "Result".
+    // Sets 1002 to 1006, 1008, 1009, 1015 and the search's own check boxes, and always disables
+    // "Result".
     void EnableSearchControls(bool bEnable);
     // Fills the stored-search list from the document and selects its placeholder.
     void LoadHistoryList();
@@ -140,6 +141,9 @@ private:
     void SaveHistoryEntry(const QvString& strPath, bool bIncludeSub,
                           const QvSearchCriteria& criteria);
     void AppendFilterRow(const QvString& strText, int nType);
+    // The check boxes Match Case, Stay on This File System and Follow Links, as options.
+    void ReadSearchChoices(qv::QvSearchOptions& options) const;
+    void ShowSearchChoices(const qv::QvSearchOptions& options);
     void OpenPage(const char* szSettingKey);
 
     // A modal box over the dialog; a close meanwhile waits for the answer.

@@ -14,8 +14,15 @@
 #include "controls/QvQtText.h"
 #include "controls/QvQtUiHost.h"
 #include "foundation/CQvWinUtilFunc.h"
+#include "search/QvNamePattern.h"
 
 using namespace qv::app;
+
+namespace {
+
+constexpr const char16_t* kNoMatchingPattern = u"This name pattern can match no name.";
+
+}  // namespace
 
 void CTrawlixDlgDlg::OnNewSearch() {
     EnableSearchControls(true);
@@ -24,7 +31,20 @@ void CTrawlixDlgDlg::OnNewSearch() {
     m_c.pHistory->setCurrentIndex(0);
     m_c.pFilterType->setCurrentIndex(0);
     m_c.pIncludeSub->setChecked(true);
+    ShowSearchChoices(qv::QvSearchOptions());
     m_c.pPath->SetText(qv::ui::ToQString(std::u16string_view(kNoPathSelected)));
+}
+
+void CTrawlixDlgDlg::ReadSearchChoices(qv::QvSearchOptions& options) const {
+    options.bMatchCase = m_c.pMatchCase->isChecked();
+    options.bOneFileSystem = m_c.pOneFileSystem->isChecked();
+    options.bFollowLinks = m_c.pFollowLinks->isChecked();
+}
+
+void CTrawlixDlgDlg::ShowSearchChoices(const qv::QvSearchOptions& options) {
+    m_c.pMatchCase->setChecked(options.bMatchCase);
+    m_c.pOneFileSystem->setChecked(options.bOneFileSystem);
+    m_c.pFollowLinks->setChecked(options.bFollowLinks);
 }
 
 void CTrawlixDlgDlg::AppendFilterRow(const QvString& strText, int nType) {
@@ -38,7 +58,14 @@ void CTrawlixDlgDlg::OnAddFilter() {
     const int nType = m_c.pFilterType->currentIndex();
     if (qv::FilterTypeName(nType) == nullptr)
         return;
-    AppendFilterRow(qv::ui::ToQvString(strText), nType);
+    const QvString strFilter = qv::ui::ToQvString(strText);
+    // A pattern that can match nothing would find nothing without a word; the text stays to
+    // be mended.
+    if (nType == kFilterNamePattern && !qv::QvNamePattern(strFilter.View(), false).IsValid()) {
+        ShowBox(qv::ui::ToQString(std::u16string_view(kNoMatchingPattern)), QvMsgButtons::Ok);
+        return;
+    }
+    AppendFilterRow(strFilter, nType);
     m_c.pFilterText->clear();
     m_historyFlags.OnSearchEdited();
 }

@@ -50,6 +50,7 @@ void CTrawlixDlgDlg::OnHistorySelect(int nIndex) {
     const QvStoredSearch search = history.ReadEntry(nIndex - 1);
     m_c.pPath->SetText(qv::ui::ToQString(search.strPath));
     m_c.pIncludeSub->setChecked(search.bIncludeSub);
+    ShowSearchChoices(search.options);
     m_pFilterModel->RemoveAll();
     const struct {
         const QvStringArray& arrFilters;
@@ -58,6 +59,8 @@ void CTrawlixDlgDlg::OnHistorySelect(int nIndex) {
         {search.arrNameFilter, kFilterFileName},
         {search.arrExtFilter, kFilterFileExt},
         {search.arrDirFilter, kFilterFolderName},
+        {search.options.arrPatternFilter, kFilterNamePattern},
+        {search.options.arrExcludeFilter, kFilterExcludeFolder},
     };
     for (const auto& group : groups) {
         for (const QvString& strFilter : group.arrFilters)
@@ -76,6 +79,7 @@ void CTrawlixDlgDlg::SaveHistoryEntry(const QvString& strPath, bool bIncludeSub,
     search.arrNameFilter = criteria.arrNameFilter;
     search.arrExtFilter = criteria.arrExtFilter;
     search.arrDirFilter = criteria.arrDirFilter;
+    search.options = criteria.options;
     m_c.pHistory->addItem(qv::ui::ToQString(search.strName));
     m_c.pHistory->setCurrentIndex(m_c.pHistory->count() - 1);
     history.Append(search);

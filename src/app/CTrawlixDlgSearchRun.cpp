@@ -46,7 +46,8 @@ void CTrawlixDlgDlg::OnSearchStart() {
         SetStatus(kLineCount, QvString(u"The path is empty!!"), true, qv::kStatusError);
         return;
     }
-    const QvSearchCriteria criteria = qv::BuildCriteria(m_pFilterModel->Rows());
+    QvSearchCriteria criteria = qv::BuildCriteria(m_pFilterModel->Rows());
+    ReadSearchChoices(criteria.options);
     if (criteria.IsEmpty()) {
         pLog->Trace(u"There are no search criteria!!");
         SetStatus(kLineCount, QvString(u"There are no search criteria!!"), true, qv::kStatusError);
@@ -58,6 +59,7 @@ void CTrawlixDlgDlg::OnSearchStart() {
     CQvFileMng* pFileMng = CQvFileMng::GetInstance();
     pFileMng->SetEventDelegate(this);
     pFileMng->SetSearchThreads(qv::ReadSearchThreadsSetting(m_jsonEnv));
+    pFileMng->SetSearchOptions(criteria.options);
     const std::int64_t nStart = qv::platform::SteadyMilliseconds();
 
     m_bSearching = true;

@@ -119,6 +119,9 @@ TrawlixDlgControls BuildTrawlixDlgControls(QWidget* pContainer, const QvDialogUn
     c.pPath = Find<QvElidedLabel>(pContainer, kIdPath);
     c.pBrowse = Find<QPushButton>(pContainer, kIdBrowse);
     c.pIncludeSub = Find<QCheckBox>(pContainer, kIdIncludeSub);
+    c.pMatchCase = Find<QCheckBox>(pContainer, kIdMatchCase);
+    c.pOneFileSystem = Find<QCheckBox>(pContainer, kIdOneFileSystem);
+    c.pFollowLinks = Find<QCheckBox>(pContainer, kIdFollowLinks);
     c.pManualLink = Find<QLabel>(pContainer, kIdManualLink);
     c.pBlogLink = Find<QLabel>(pContainer, kIdBlogLink);
     c.pVersionLink = Find<QLabel>(pContainer, kIdVersionLink);
@@ -130,8 +133,10 @@ TrawlixDlgControls BuildTrawlixDlgControls(QWidget* pContainer, const QvDialogUn
     for (int k = 0; k < kStatusLineCount; ++k)
         c.arrStatus[static_cast<std::size_t>(k)] =
             Find<CQvRichEditWrapper>(pContainer, kIdStatusFirst + k);
-    c.pFilterType->addItems(
-        {QStringLiteral("File Name"), QStringLiteral("File Ext"), QStringLiteral("Folder Name")});
+    // In the order of the filter types' numbers.
+    c.pFilterType->addItems({QStringLiteral("File Name"), QStringLiteral("File Ext"),
+                             QStringLiteral("Folder Name"), QStringLiteral("Name Pattern"),
+                             QStringLiteral("Exclude Folder")});
     return c;
 }
 

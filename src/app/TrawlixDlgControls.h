@@ -32,6 +32,9 @@ struct TrawlixDlgControls {
     QvElidedLabel* pPath = nullptr;
     QPushButton* pBrowse = nullptr;
     QCheckBox* pIncludeSub = nullptr;
+    QCheckBox* pMatchCase = nullptr;
+    QCheckBox* pOneFileSystem = nullptr;
+    QCheckBox* pFollowLinks = nullptr;
     QLabel* pManualLink = nullptr;
     QLabel* pBlogLink = nullptr;
     QLabel* pVersionLink = nullptr;

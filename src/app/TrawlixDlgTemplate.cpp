@@ -32,6 +32,11 @@ constexpr std::array kItems{
     QvDlgItem{kIdPath, K::PathStatic, kNoPathSelected, {216, 2, 204, 13}},
     QvDlgItem{kIdBrowse, K::MfcButton, u"...", {420, 1, 20, 14}, true},
     QvDlgItem{kIdIncludeSub, K::CheckBox, u"Include SubPath", {216, 16, 68, 10}, true},
+    QvDlgItem{kIdMatchCase, K::CheckBox, u"Match Case", {286, 16, 56, 10}, true},
+    QvDlgItem{kIdFollowLinks, K::CheckBox, u"Follow Links", {344, 16, 58, 10}, true},
+    // On the filter group's caption row, right of its caption: the row beside Include SubPath
+    // has no room left.
+    QvDlgItem{kIdOneFileSystem, K::CheckBox, u"Stay on This File System", {84, 15, 108, 10}, true},
     QvDlgItem{kIdManualLink, K::Link, u"Go Manual", {200, 27, 34, 10}},
     QvDlgItem{kIdBlogLink, K::Link, u"Visit Developer Blog", {237, 27, 63, 10}},
     QvDlgItem{kIdVersionLink, K::Link, u"Check App Last Version", {303, 27, 75, 10}},

@@ -31,6 +31,10 @@ enum TrawlixDlgId : int {
     kIdStatusFirst = 1018,
     kIdStatusLast = 1024,
     kIdHistoryMngr = 1029,
+    // The search's own check boxes beyond the template's.
+    kIdMatchCase = 1040,
+    kIdOneFileSystem = 1041,
+    kIdFollowLinks = 1042,
     kIdFilterGroup = -1,
     kIdPathCaption = -2,
 };

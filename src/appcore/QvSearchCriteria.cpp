@@ -12,6 +12,10 @@ const char16_t* FilterTypeName(int nType) {
             return u"Ext";
         case kFilterFolderName:
             return u"Folder";
+        case kFilterNamePattern:
+            return u"Pattern";
+        case kFilterExcludeFolder:
+            return u"Exclude";
         default:
             return nullptr;
     }
@@ -42,6 +46,12 @@ QvSearchCriteria BuildCriteria(const std::vector<QvFilterRow>& rows) {
                 break;
             case kFilterFolderName:
                 criteria.arrDirFilter.Add(row.strText);
+                break;
+            case kFilterNamePattern:
+                criteria.options.arrPatternFilter.Add(row.strText);
+                break;
+            case kFilterExcludeFolder:
+                criteria.options.arrExcludeFilter.Add(row.strText);
                 break;
             default:
                 break;

@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include "appcore/QvStoredSearchOptions.h"
 #include "jsonstore/CQvJSONFileMng.h"
 
 namespace {
@@ -62,7 +63,23 @@ QvStoredSearch QvSearchHistory::ReadEntry(int nEntry) {
     ReadFilters(nEntry, u"filterfilename", search.arrNameFilter);
     ReadFilters(nEntry, u"filterfileext", search.arrExtFilter);
     ReadFilters(nEntry, u"filterdirname", search.arrDirFilter);
+    const Json::Value* pEntry =
+        m_jsonEnv.PeekValue(EntryPath(u"historysearch[%d]", nEntry), kReadAny);
+    if (pEntry != nullptr)
+        search.options = qv::ReadStoredOptions(*pEntry);
     return search;
+}
+
+bool QvSearchHistory::FindEntry(const QvString& strName, int& nEntry) {
+    const int nCount = GetEntryCount();
+    for (int i = 0; i < nCount; ++i) {
+        QvString strEntryName;
+        if (ReadName(i, strEntryName) && strEntryName == strName) {
+            nEntry = i;
+            return true;
+        }
+    }
+    return false;
 }
 
 void QvSearchHistory::ReadFilters(int nEntry, const char16_t* szMember, QvStringArray& arrFilters) {
@@ -96,6 +113,8 @@ int QvSearchHistory::Append(const QvStoredSearch& search) {
     WriteFilters(nEntry, u"filterfilename", search.arrNameFilter);
     WriteFilters(nEntry, u"filterfileext", search.arrExtFilter);
     WriteFilters(nEntry, u"filterdirname", search.arrDirFilter);
+    qv::WriteStoredOptions(search.options,
+                           m_jsonEnv.GetValueRef(EntryPath(u"historysearch[%d]", nEntry), kUser));
     return nEntry;
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/QvString.h"
 #include "foundation/QvStringArray.h"
 #include "platform/LocalClock.h"
+#include "search/QvSearchOptions.h"
 
 class CQvJSONFileMng;
 
@@ -15,6 +16,8 @@ struct QvStoredSearch {
     QvStringArray arrNameFilter;
     QvStringArray arrExtFilter;
     QvStringArray arrDirFilter;
+    // Patterns, excluded folders and the check boxes; stored only where not the default.
+    qv::QvSearchOptions options;
 };
 
 class QvSearchHistory final {
@@ -36,11 +39,13 @@ public:
     bool ListNames(QvStringArray& arrNames);
     // The entry's name; false when it cannot be read.
     bool ReadName(int nEntry, QvString& strName);
-    // The entry's folder, choice and filters; missing members read as empty or false, and a
-    // filter that cannot be read is left out.
+    // The entry's folder, choice, filters and options; missing members read as empty, false
+    // or the option's default, and a filter that cannot be read is left out.
     QvStoredSearch ReadEntry(int nEntry);
+    // The first entry of that name; false when there is none.
+    bool FindEntry(const QvString& strName, int& nEntry);
     // Appends the search as a new entry of the user copy, with every filter list that is not
-    // empty; returns the entry's index.
+    // empty and every option that is not the default; returns the entry's index.
     int Append(const QvStoredSearch& search);
 
     // "%04u-%02u-%02u(%02u:%02u:%02u)" of the time.

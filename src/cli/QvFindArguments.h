@@ -7,6 +7,7 @@
 
 #include "cmdline/QvOptionTable.h"
 #include "foundation/QvStringArray.h"
+#include "search/QvSearchOptions.h"
 
 namespace qv {
 
@@ -14,6 +15,7 @@ struct QvFindOptions {
     QvStringArray names;
     QvStringArray exts;
     QvStringArray folders;
+    QvSearchOptions search;  // patterns, excluded folders, -i, -x, -P
     bool bIncludeSub = true;
     bool bJson = false;
     bool bPrint0 = false;
@@ -21,6 +23,11 @@ struct QvFindOptions {
     bool bVersion = false;
     int nThreads = 0;  // -j; 0: the "searchthreads" setting
     QvString path;
+    bool bPathGiven = false;
+    // --saved: the stored search of that name, which the rest adds to; --list-saved.
+    bool bSaved = false;
+    QvString savedName;
+    bool bListSaved = false;
 };
 
 // Reads the arguments (without the program name). On failure error says what is wrong.

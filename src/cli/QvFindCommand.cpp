@@ -4,6 +4,7 @@
 #include "cli/QvFindArguments.h"
 #include "cli/QvFindErrorReport.h"
 #include "cli/QvFindPrinter.h"
+#include "cli/QvFindSaved.h"
 #include "foundation/CQvWinUtilFunc.h"
 #include "foundation/QvEvent.h"
 #include "jsonstore/CQvJSONFileMng.h"
@@ -56,12 +57,22 @@ int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd,
         platform::WriteAll(errFd, "qvtrawlix-find: " + error + "\n" + FindUsageText());
         return kExitTrouble;
     }
+    if (options.bSaved && !TakeSavedSearch(options, error)) {
+        platform::WriteAll(errFd, "qvtrawlix-find: " + error + "\n");
+        return kExitTrouble;
+    }
     // A reader of a pipe takes what one write hands over while the search goes on.
     platform::WidenPipe(outFd, QvBufferedWriter::kFlushSize);
     QvBufferedWriter out(outFd);
     if (options.bHelp || options.bVersion) {
         PrintText(options, out);
         return FinishOutput(out, errFd) ? kExitFound : kExitTrouble;
+    }
+    if (options.bListSaved) {
+        const int nNames = WriteSavedNames(out, options.bPrint0 ? '\0' : '\n');
+        if (!FinishOutput(out, errFd))
+            return kExitTrouble;
+        return nNames > 0 ? kExitFound : kExitNothingFound;
     }
     QvStringArray files;
     QvStringArray folders;
@@ -74,6 +85,7 @@ int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd,
     if (!options.bJson)
         engine.SetPathBytes(&printer);
     engine.SetSearchThreads(FindSearchThreads(options));
+    engine.SetSearchOptions(options.search);
     engine.FindFiles(&options.path, &files, &folders, &options.names, &options.exts,
                      &options.folders, options.bIncludeSub, pStop);
     // A stopped walk lists nothing more; what was printed are whole records.

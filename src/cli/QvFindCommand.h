@@ -18,7 +18,8 @@ inline constexpr int kExitTrouble = 2;
 
 // Parses, searches and prints the file results then the folder results, one full path a
 // line (with --print0 each ended by a NUL byte; with --json the result list document the
-// result window reads), to outFd. Folders that cannot be read and every other trouble are
+// result window reads), to outFd; with --list-saved, the stored searches' names instead (exit
+// code "found" when there is one). Folders that cannot be read and every other trouble are
 // reported on errFd. Returns the exit code. A set pStop ends the walk: what was printed until
 // then stays, whole records only, and nothing more is listed.
 int RunFindCommand(const std::vector<std::string>& args, int outFd, int errFd,

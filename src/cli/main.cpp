@@ -12,10 +12,15 @@ int main(int argc, char** argv) {
     // a path cut short could name another file to the next program in a pipe.
     QvEvent stop;
     std::atomic<int> nSignal{0};
-    const qv::platform::TerminationListener listener([&](int n) {
-        nSignal.store(n);
-        stop.Set();
-    });
-    const int nExit = qv::RunFindCommand(args, STDOUT_FILENO, STDERR_FILENO, &stop);
+    int nExit = 0;
+    {
+        const qv::platform::TerminationListener listener([&](int n) {
+            nSignal.store(n);
+            stop.Set();
+        });
+        nExit = qv::RunFindCommand(args, STDOUT_FILENO, STDERR_FILENO, &stop);
+    }
+    // The listener has told a request that came while the run ended: a stopped run never
+    // passes for a whole one.
     return nSignal.load() != 0 ? 128 + nSignal.load() : nExit;
 }

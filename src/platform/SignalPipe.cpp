@@ -94,13 +94,15 @@ void TerminationListener::Listen(int readFd) {
                 continue;
             return;
         }
-        if ((fds[1].revents & (POLLIN | POLLHUP)) != 0)
-            return;
+        // A request that came before the end is told before the thread goes, so that a
+        // program ending right after it still says it was stopped.
         unsigned char byte = 0;
         if ((fds[0].revents & POLLIN) != 0 && ::read(readFd, &byte, 1) == 1 && !bTold) {
             bTold = true;
             m_onSignal(byte);
         }
+        if ((fds[1].revents & (POLLIN | POLLHUP)) != 0)
+            return;
     }
 }
 

@@ -24,7 +24,8 @@ public:
     explicit TerminationListener(std::function<void(int nSignal)> onSignal);
     TerminationListener(const TerminationListener&) = delete;
     TerminationListener& operator=(const TerminationListener&) = delete;
-    // Stops listening; returns once the thread (and any onSignal call) has ended.
+    // Stops listening; returns once the thread (and any onSignal call) has ended. A request
+    // that arrived before is told first.
     ~TerminationListener();
 
     // False when the pipe, the handlers or the thread could not be set up.

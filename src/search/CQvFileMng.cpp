@@ -25,13 +25,14 @@ void CQvFileMng::FindFiles(const QvString* strPath, QvStringArray* arrFileResult
     // Without subfolders there is only the one folder: nothing to read ahead.
     if (m_nSearchThreads > 1 && bIncludeSub) {
         qv::QvReadAheadWalk walk(names, exts, dirs, *arrFileResult, *arrDirResult, m_pDelegate,
-                                 static_cast<unsigned>(m_nSearchThreads));
+                                 static_cast<unsigned>(m_nSearchThreads), m_options);
         walk.SetReadersFromStart(m_bReadersFromStart);
         walk.SetPathBytes(m_pPathBytes);
         walk.Run(*strPath, pStopSignal);
         return;
     }
-    qv::QvFindWalk walk(names, exts, dirs, *arrFileResult, *arrDirResult, m_pDelegate, bIncludeSub);
+    qv::QvFindWalk walk(names, exts, dirs, *arrFileResult, *arrDirResult, m_pDelegate, bIncludeSub,
+                        m_options);
     walk.SetPathBytes(m_pPathBytes);
     walk.Run(*strPath, pStopSignal);
 }

@@ -1,10 +1,13 @@
 // The file manager: the search walk and the copy and delete of folder trees.
 #pragma once
 
+#include <utility>
+
 #include "foundation/QvString.h"
 #include "foundation/QvStringArray.h"
 #include "search/IQvFileMngEventDelegate.h"
 #include "search/IQvFindPathBytes.h"
+#include "search/QvSearchOptions.h"
 
 class QvEvent;
 
@@ -36,12 +39,18 @@ public:
     // tree is too small to gain from them.
     void SetReadersFromStart(bool bOn) { m_bReadersFromStart = bOn; }
 
+    // What FindFiles is asked besides its filters, for every search until set again; the
+    // defaults (a default-made value) are the plain search.
+    void SetSearchOptions(qv::QvSearchOptions options) { m_options = std::move(options); }
+    const qv::QvSearchOptions& GetSearchOptions() const { return m_options; }
+
     // Walks strPath depth first and appends the full paths of matching files and folders to
     // the result lists, in the order the file system lists them. Links to folders are
-    // followed, but each folder is walked once, by the first path that reaches it. Folders
-    // that cannot be listed are skipped (and reported to the delegate's onFindError). A set
-    // pStopSignal, read before every entry, ends the walk with the results found so far. The
-    // delegate is called on the calling thread only, however many threads read.
+    // followed (unless the options say not to), but each folder is walked once, by the first
+    // path that reaches it. Folders that cannot be listed are skipped (and reported to the
+    // delegate's onFindError). A set pStopSignal, read before every entry, ends the walk with
+    // the results found so far. The delegate is called on the calling thread only, however
+    // many threads read.
     void FindFiles(const QvString* strPath, QvStringArray* arrFileResult,
                    QvStringArray* arrDirResult, const QvStringArray* arrNameFilter,
                    const QvStringArray* arrExtFilter, const QvStringArray* arrDirFilter,
@@ -76,4 +85,5 @@ private:
     qv::IQvFindPathBytes* m_pPathBytes = nullptr;
     int m_nSearchThreads = 1;
     bool m_bReadersFromStart = false;
+    qv::QvSearchOptions m_options;
 };

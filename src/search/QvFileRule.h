@@ -12,6 +12,7 @@ struct QvFilterSet {
     std::vector<std::basic_string<Ch>> names;
     std::vector<std::basic_string<Ch>> exts;
     std::vector<std::basic_string<Ch>> dirs;
+    std::vector<std::basic_string<Ch>> excludes;
 };
 
 // text with every occurrence of pattern removed, scanning left to right.
@@ -27,11 +28,12 @@ void RemoveEvery(std::basic_string_view<Ch> text, std::basic_string_view<Ch> pat
     out.append(text.substr(from));
 }
 
-// Folder rule: true when a non-empty folder filter equals the whole name.
+// True when a non-empty filter of the list equals the whole name: the folder rule with the
+// folder filters, an excluded folder with the exclusions.
 template <typename Ch>
-bool MatchesFolderRule(std::basic_string_view<Ch> name, const QvFilterSet<Ch>& filters) {
-    for (const auto& dir : filters.dirs) {
-        if (!dir.empty() && name == dir)
+bool EqualsOneOf(std::basic_string_view<Ch> name, const std::vector<std::basic_string<Ch>>& list) {
+    for (const auto& whole : list) {
+        if (!whole.empty() && name == whole)
             return true;
     }
     return false;

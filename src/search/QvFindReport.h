@@ -26,16 +26,17 @@ public:
     // the caller that takes them has no use for a second copy in UTF-16.
     bool WantsPathOf(bool bFolder) const { return bFolder || m_pBytes == nullptr; }
 
-    // nHits reports of one entry with the path, which is listed with each when bListed; folder
-    // and name are its bytes, when WantsBytes.
-    void Hits(bool bFolder, unsigned nHits, bool bListed, QvString&& strPath,
+    // The reports of one entry: nHits with the path, which is listed with each when bListed,
+    // then nPatternHits, each listing it; folder and name are its bytes, when WantsBytes.
+    void Hits(bool bFolder, unsigned nHits, bool bListed, unsigned nPatternHits, QvString&& strPath,
               std::string_view folder = {}, std::string_view name = {}) {
         QvStringArray& list = bFolder ? m_arrDirResult : m_arrFileResult;
-        for (unsigned i = 0; i < nHits; ++i) {
-            if (bListed) {
+        unsigned nToList = (bListed ? nHits : 0) + nPatternHits;
+        for (unsigned i = 0; i < nHits + nPatternHits; ++i) {
+            if (bListed || i >= nHits) {
                 if (!bFolder && m_pBytes != nullptr)
                     m_pBytes->onFindFileBytes(folder, name);
-                i + 1 < nHits ? list.Add(strPath) : list.Add(std::move(strPath));
+                --nToList > 0 ? list.Add(strPath) : list.Add(std::move(strPath));
             }
             Notify();
         }

@@ -13,11 +13,15 @@ namespace qv {
 QvFindWalk::QvFindWalk(const QvStringArray& arrNameFilter, const QvStringArray& arrExtFilter,
                        const QvStringArray& arrDirFilter, QvStringArray& arrFileResult,
                        QvStringArray& arrDirResult, IQvFileMngEventDelegate* pSink,
-                       bool bIncludeSub)
-    : m_matcher(arrNameFilter, arrExtFilter, arrDirFilter),
+                       bool bIncludeSub, const QvSearchOptions& options)
+    : m_matcher(arrNameFilter, arrExtFilter, arrDirFilter, options),
       m_report(arrFileResult, arrDirResult, pSink),
       m_bIncludeSub(bIncludeSub),
-      m_stack(platform::LinkRule::Follow, true, platform::SuggestedOpenFolders()) {}
+      m_bOneFileSystem(options.bOneFileSystem),
+      m_bFollowLinks(options.bFollowLinks),
+      // Without links, a folder swapped for one after it was listed is not followed either.
+      m_stack(options.bFollowLinks ? platform::LinkRule::Follow : platform::LinkRule::NoFollow,
+              true, platform::SuggestedOpenFolders()) {}
 
 void QvFindWalk::Run(const QvString& strPath, const QvEvent* pStop) {
     CQvWinUtilFunc& util = *CQvWinUtilFunc::GetInstance();
@@ -33,6 +37,7 @@ void QvFindWalk::Run(const QvString& strPath, const QvEvent* pStop) {
     if (m_stack.OpenRoot(ToNativePath(strPath).c_str(), platform::LinkRule::Follow) &&
         platform::GetFolderPlace(m_stack.Top().Folder(), root)) {
         m_walked.Start(root);
+        m_nRootDevice = root.identity.device;
         m_parentLength.push_back({m_strPath.size(), m_strBytes.size()});
         Walk(util);
         m_stack.Clear();
@@ -70,12 +75,29 @@ void QvFindWalk::VisitEntry(const platform::DirEntry& entry) {
     const bool bFolder = m_stack.Top().ResolvesToFolder(entry, bThroughLink, target);
     m_pNameOf = nullptr;
     const QvEntryMatch match = m_matcher.Match(entry.name, entry.length, bFolder, m_scratch);
-    if (match.nHits > 0)
-        m_report.Hits(bFolder, match.nHits, match.bListed,
-                      match.bListed && m_report.WantsPathOf(bFolder) ? PathOf(entry) : QvString(),
+    if (match.Reports() > 0)
+        m_report.Hits(bFolder, match.nHits, match.bListed, match.nPatternHits,
+                      match.Lists() && m_report.WantsPathOf(bFolder) ? PathOf(entry) : QvString(),
                       m_strBytes, {entry.name, entry.length});
-    if (bFolder && m_bIncludeSub && !entry.IsSelfOrParent())
+    if (!bFolder || !m_bIncludeSub || entry.IsSelfOrParent())
+        return;
+    if (match.bExcluded)
+        NoteExcluded(entry, bThroughLink, target);
+    else if (m_bFollowLinks || !bThroughLink)
         EnterFolder(entry, bThroughLink);
+}
+
+void QvFindWalk::NoteExcluded(const platform::DirEntry& entry, bool bThroughLink,
+                              const platform::FileIdentity& target) {
+    platform::FileIdentity identity = target;
+    if (!bThroughLink) {
+        identity = {m_stack.TopIdentity().device, entry.inode};
+        // A listing kept in memory knows no inodes: the folder is looked up by its path.
+        if (entry.inode == 0 &&
+            !platform::GetFileIdentity(ToNativePath(PathOf(entry)).c_str(), identity))
+            return;
+    }
+    m_walked.NoteCutShort(identity);
 }
 
 void QvFindWalk::EnterFolder(const platform::DirEntry& entry, bool bThroughLink) {
@@ -85,6 +107,8 @@ void QvFindWalk::EnterFolder(const platform::DirEntry& entry, bool bThroughLink)
         ReportError(errno, &entry);
         return;
     }
+    if (m_bOneFileSystem && place.identity.device != m_nRootDevice)
+        return;
     // Links may lead to a folder by many paths, and back into the walk's own ancestors.
     if (m_bWalkOnce && !m_walked.Enter(child, place, bThroughLink, *this, entry.name))
         return;

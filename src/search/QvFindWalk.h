@@ -12,6 +12,7 @@
 #include "search/QvEntryMatcher.h"
 #include "search/QvFindReport.h"
 #include "search/QvFolderStack.h"
+#include "search/QvSearchOptions.h"
 #include "search/QvWalkedFolders.h"
 
 class CQvWinUtilFunc;
@@ -22,12 +23,14 @@ class QvFindWalk final : private IQvWalkPath {
 public:
     QvFindWalk(const QvStringArray& arrNameFilter, const QvStringArray& arrExtFilter,
                const QvStringArray& arrDirFilter, QvStringArray& arrFileResult,
-               QvStringArray& arrDirResult, IQvFileMngEventDelegate* pSink, bool bIncludeSub);
+               QvStringArray& arrDirResult, IQvFileMngEventDelegate* pSink, bool bIncludeSub,
+               const QvSearchOptions& options = {});
     QvFindWalk(const QvFindWalk&) = delete;
     QvFindWalk& operator=(const QvFindWalk&) = delete;
 
     // Walks the folder; a folder that cannot be listed contributes nothing and is reported.
-    // Each folder (device and inode) is entered once, by the first path that reaches it.
+    // Each folder (device and inode) is entered once, by the first path that reaches it, and
+    // only where the options let it: not excluded, on the root's device, not through a link.
     // Pending window events are dispatched along the way; a set pStop ends the walk before
     // the next entry.
     void Run(const QvString& strPath, const QvEvent* pStop = nullptr);
@@ -49,6 +52,9 @@ private:
     void Walk(CQvWinUtilFunc& util);
     void VisitEntry(const platform::DirEntry& entry);
     void EnterFolder(const platform::DirEntry& entry, bool bThroughLink);
+    // An excluded folder is not walked: a link into it later is a first path to its folders.
+    void NoteExcluded(const platform::DirEntry& entry, bool bThroughLink,
+                      const platform::FileIdentity& target);
     void LeaveFolder();
     bool IsStopped() const { return m_pStop != nullptr && m_pStop->IsSet(); }
     QvString PathOf(const platform::DirEntry& entry);
@@ -68,6 +74,9 @@ private:
     QvMatchScratch m_scratch;
     QvFindReport m_report;
     bool m_bIncludeSub;
+    bool m_bOneFileSystem;
+    bool m_bFollowLinks;
+    std::uint64_t m_nRootDevice = 0;
     bool m_bWalkOnce = true;
     const QvEvent* m_pStop = nullptr;
     unsigned m_nUntilPump = 1;

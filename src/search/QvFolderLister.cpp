@@ -31,6 +31,11 @@ QvNextFolder QvFolderLister::List(QvNextFolder&& next, unsigned nQueue, bool bBy
         return {};
     }
     node.SetPlace(place);
+    if (!m_context.MayEnter(node)) {
+        node.bUnlisted = true;
+        m_context.pool.Published(node);
+        return {};
+    }
     if (bByReader && m_context.pReaderWatch != nullptr)
         m_context.pReaderWatch->onReaderOpened(node.strName);
     if (!ClaimOrIsNew(node)) {
@@ -126,12 +131,17 @@ void QvFolderLister::AddEntry(QvReadNode& node, const platform::DirEntry& entry,
     const QvEntryMatch match =
         m_context.matcher.Match(entry.name, entry.length, bFolder, m_scratch);
     // The walk reads ahead only when it enters subfolders.
-    const bool bEnter = bFolder && !entry.IsSelfOrParent();
-    if (match.nHits == 0 && !bEnter)
+    const bool bSubfolder = bFolder && !entry.IsSelfOrParent();
+    if (bSubfolder && match.bExcluded)
+        node.excluded.push_back(
+            bLookedUp ? target : platform::FileIdentity{node.identity.device, entry.inode});
+    const bool bEnter = bSubfolder && !match.bExcluded && (m_context.bFollowLinks || !bLookedUp);
+    if (match.Reports() == 0 && !bEnter)
         return;
     QvListedEntry& listed = node.entries.emplace_back();
     listed.nOrdinal = nOrdinal;
     listed.nHits = match.nHits;
+    listed.nPatternHits = match.nPatternHits;
     listed.bFolder = bFolder;
     listed.bListed = match.bListed;
     // The name as the file system gives it, trailing blanks included, for the path; a file
@@ -140,7 +150,7 @@ void QvFolderLister::AddEntry(QvReadNode& node, const platform::DirEntry& entry,
     if (bFolder || !m_context.bKeepBytes)
         AppendUtf8AsUtf16(node.names, entry.name, entry.length);
     listed.nNameUnits = static_cast<std::uint16_t>(node.names.size() - listed.nNameAt);
-    if (m_context.bKeepBytes && match.bListed && !bFolder) {
+    if (m_context.bKeepBytes && match.Lists() && !bFolder) {
         listed.nBytesAt = static_cast<std::uint32_t>(node.bytes.size());
         listed.nBytes = static_cast<std::uint16_t>(entry.length);
         node.bytes.append(entry.name, entry.length);
@@ -194,8 +204,8 @@ QvNextFolder QvFolderLister::HandOut(QvReadNode& node, platform::FolderHandle&& 
     if (bShared) {
         for (QvReadNode* pChild : m_children)
             pChild->bHoldsParentRef = true;
-    } else if (next.pNode != nullptr && !next.folder.OpenAt(folder, next.pNode->strName.c_str(),
-                                                            platform::LinkRule::Follow)) {
+    } else if (next.pNode != nullptr &&
+               !next.folder.OpenAt(folder, next.pNode->strName.c_str(), m_context.ChildRule())) {
         next.nOpenError = errno;
     }
     folder.Close();

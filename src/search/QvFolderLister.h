@@ -36,6 +36,17 @@ struct QvListContext {
     QvReaderPool& pool;
     bool bKeepBytes = false;  // the listed files' names as bytes too
     IQvReaderWatch* pReaderWatch = nullptr;
+    bool bFollowLinks = true;
+    bool bOneFileSystem = false;
+    std::uint64_t nRootDevice = 0;  // set once the root is open, before any reader starts
+
+    platform::LinkRule ChildRule() const {
+        return bFollowLinks ? platform::LinkRule::Follow : platform::LinkRule::NoFollow;
+    }
+    // Whether the walk may enter the folder, opened: the root, or one on its device.
+    bool MayEnter(const QvReadNode& node) const {
+        return !bOneFileSystem || node.pParent == nullptr || node.identity.device == nRootDevice;
+    }
 };
 
 // Told while the walk's own thread lists a folder, every so many entries: a large folder must

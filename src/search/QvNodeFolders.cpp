@@ -7,7 +7,6 @@
 namespace qv {
 namespace {
 
-constexpr platform::LinkRule kFollow = platform::LinkRule::Follow;
 // Longest relative path opened at once; the kernel refuses PATH_MAX and more.
 constexpr std::size_t kPathPiece = 2048;
 
@@ -23,7 +22,7 @@ bool QvNodeFolders::Open(QvReadNode& node, platform::FolderHandle& folder) {
     const bool bHeld = node.bHoldsParentRef;
     node.bHoldsParentRef = false;
     if (bHeld || Borrow(parent)) {
-        const bool bOpened = folder.OpenAt(parent.folder, node.strName.c_str(), kFollow);
+        const bool bOpened = folder.OpenAt(parent.folder, node.strName.c_str(), m_rule);
         const int nError = errno;
         Release(parent);
         errno = nError;
@@ -31,7 +30,7 @@ bool QvNodeFolders::Open(QvReadNode& node, platform::FolderHandle& folder) {
     }
     platform::FolderHandle parentFolder;
     return OpenAgain(parent, parentFolder) &&
-           folder.OpenAt(parentFolder, node.strName.c_str(), kFollow);
+           folder.OpenAt(parentFolder, node.strName.c_str(), m_rule);
 }
 
 bool QvNodeFolders::Keep(QvReadNode& node, platform::FolderHandle& folder, int nUsers) {
@@ -90,7 +89,7 @@ bool QvNodeFolders::OpenAgain(QvReadNode& node, platform::FolderHandle& folder) 
         }
         platform::FolderHandle next;
         platform::FileIdentity identity;
-        const bool bOpened = next.OpenAt(*pFrom, path.c_str(), kFollow);
+        const bool bOpened = next.OpenAt(*pFrom, path.c_str(), m_rule);
         int nError = bOpened ? 0 : errno;
         if (pHolder != nullptr) {
             Release(*pHolder);

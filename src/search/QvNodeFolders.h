@@ -16,15 +16,17 @@ namespace qv {
 // identity it had when it was listed; the root holds its descriptor for the whole walk.
 class QvNodeFolders {
 public:
-    explicit QvNodeFolders(std::size_t nKeepBudget) : m_nKeepBudget(nKeepBudget) {}
+    // rule: how a folder's own name is opened, every one but the root's.
+    QvNodeFolders(std::size_t nKeepBudget, platform::LinkRule rule)
+        : m_nKeepBudget(nKeepBudget), m_rule(rule) {}
     QvNodeFolders(const QvNodeFolders&) = delete;
     QvNodeFolders& operator=(const QvNodeFolders&) = delete;
 
     // The root's descriptor, for its nUsers subfolders and the walk, which gives its use back
     // with Release(root) at the end; outside the budget.
     void KeepRoot(QvReadNode& root, platform::FolderHandle&& folder, int nUsers);
-    // Opens the node's folder (following a link); false with errno. Gives back the node's use
-    // of its parent's descriptor.
+    // Opens the node's folder (following a link, by the rule); false with errno. Gives back
+    // the node's use of its parent's descriptor.
     bool Open(QvReadNode& node, platform::FolderHandle& folder);
     // After listing a node whose nUsers subfolders are to be opened against it: keeps folder
     // for them when the budget allows (true), else leaves it to the caller to close.
@@ -37,6 +39,7 @@ private:
     bool OpenAgain(QvReadNode& node, platform::FolderHandle& folder);
 
     std::size_t m_nKeepBudget;
+    platform::LinkRule m_rule;
     std::atomic<std::size_t> m_nKept{0};
 };
 

@@ -26,10 +26,12 @@ QvReadAheadWalk::QvReadAheadWalk(const QvStringArray& arrNameFilter,
                                  const QvStringArray& arrExtFilter,
                                  const QvStringArray& arrDirFilter, QvStringArray& arrFileResult,
                                  QvStringArray& arrDirResult, IQvFileMngEventDelegate* pSink,
-                                 unsigned nReaders)
-    : m_matcher(arrNameFilter, arrExtFilter, arrDirFilter),
+                                 unsigned nReaders, const QvSearchOptions& options)
+    : m_matcher(arrNameFilter, arrExtFilter, arrDirFilter, options),
       m_report(arrFileResult, arrDirResult, pSink),
-      m_nReaders(nReaders) {}
+      m_nReaders(nReaders),
+      m_bFollowLinks(options.bFollowLinks),
+      m_bOneFileSystem(options.bOneFileSystem) {}
 
 QvReadAheadWalk::~QvReadAheadWalk() {
     Finish();
@@ -63,10 +65,12 @@ void QvReadAheadWalk::Prepare() {
     m_nWalkOwner = m_pPool->QueueCount();
     m_pNodes = std::make_unique<QvNodeRecycler>(m_nWalkOwner + 1);
     m_pClaims = std::make_unique<QvFolderClaims>();
-    m_pFolders = std::make_unique<QvNodeFolders>(nKept);
+    // Without links, a folder swapped for one after it was listed is not followed either.
+    m_pFolders = std::make_unique<QvNodeFolders>(
+        nKept, m_bFollowLinks ? platform::LinkRule::Follow : platform::LinkRule::NoFollow);
     m_pContext = std::make_unique<QvListContext>(
         QvListContext{m_matcher, *m_pClaims, *m_pFolders, *m_pNodes, *m_pPool,
-                      m_report.WantsBytes(), m_pReaderWatch});
+                      m_report.WantsBytes(), m_pReaderWatch, m_bFollowLinks, m_bOneFileSystem});
     m_pLister = std::make_unique<QvFolderLister>(*m_pContext, m_nWalkOwner);
     m_pLister->SetWatch(this);
 }
@@ -90,11 +94,13 @@ bool QvReadAheadWalk::OpenRoot(const QvString& strPath) {
     }
     root.SetPlace(place);
     m_walked.Start(place);
+    m_pContext->nRootDevice = place.identity.device;
     m_pClaims->Claim(root.identity);
     if (m_bReadersFromStart)
         StartReaders();
     ListHere(root, std::move(folder));
     m_frames.push_back({&m_pRoot, m_strPath.size(), m_strBytes.size()});
+    NoteExcluded(root);
     return true;
 }
 
@@ -129,13 +135,15 @@ void QvReadAheadWalk::Walk() {
 }
 
 void QvReadAheadWalk::VisitEntry(const QvReadNode& node, QvListedEntry& entry) {
-    if (entry.nHits > 0) {
+    if (entry.nHits + entry.nPatternHits > 0) {
         // Made here rather than by the reader: the caller frees results on this thread, and
         // memory freed where another thread allocated it waits on that thread's allocator.
         QvString strPath;
-        if (entry.bListed && m_report.WantsPathOf(entry.bFolder))
+        const bool bLists = (entry.bListed && entry.nHits > 0) || entry.nPatternHits > 0;
+        if (bLists && m_report.WantsPathOf(entry.bFolder))
             strPath = QvString(std::u16string_view(PathOf(node, entry)));
-        m_report.Hits(entry.bFolder, entry.nHits, entry.bListed, std::move(strPath), m_strBytes,
+        m_report.Hits(entry.bFolder, entry.nHits, entry.bListed, entry.nPatternHits,
+                      std::move(strPath), m_strBytes,
                       {node.bytes.data() + entry.nBytesAt, entry.nBytes});
     }
     if (entry.pChild)
@@ -160,6 +168,10 @@ void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
     platform::FolderHandle folder;
     if (child.nOpenError == 0 && (child.bOnDemand || child.bLeftToWalk || child.IsPortal()))
         OpenOnDemand(child, folder);
+    if (child.nOpenError == 0 && !m_pContext->MayEnter(child)) {
+        PassBy(pOwner);
+        return;
+    }
     if (child.nOpenError == 0 &&
         !m_walked.Enter(folder, child.Place(), child.bThroughLink, *this, child.strName)) {
         // Reached before by a path earlier in the walk (links, a mount).
@@ -183,6 +195,12 @@ void QvReadAheadWalk::EnterChild(const QvReadNode& node, QvListedEntry& entry) {
     m_strPath.append(node.names, entry.nNameAt, entry.nNameUnits);
     if (m_report.WantsBytes())
         m_strBytes.append(1, static_cast<char>(kPathSep)).append(child.strName);
+    NoteExcluded(child);
+}
+
+void QvReadAheadWalk::NoteExcluded(const QvReadNode& node) {
+    for (const platform::FileIdentity& identity : node.excluded)
+        m_walked.NoteCutShort(identity);
 }
 
 void QvReadAheadWalk::OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder) {

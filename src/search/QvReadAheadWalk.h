@@ -21,6 +21,7 @@
 #include "search/QvNodeRecycler.h"
 #include "search/QvReadNode.h"
 #include "search/QvReaderPool.h"
+#include "search/QvSearchOptions.h"
 #include "search/QvWalkedFolders.h"
 
 class CQvWinUtilFunc;
@@ -41,7 +42,8 @@ public:
     // Subfolders are always entered: without them there is nothing to read ahead.
     QvReadAheadWalk(const QvStringArray& arrNameFilter, const QvStringArray& arrExtFilter,
                     const QvStringArray& arrDirFilter, QvStringArray& arrFileResult,
-                    QvStringArray& arrDirResult, IQvFileMngEventDelegate* pSink, unsigned nReaders);
+                    QvStringArray& arrDirResult, IQvFileMngEventDelegate* pSink, unsigned nReaders,
+                    const QvSearchOptions& options = {});
     QvReadAheadWalk(const QvReadAheadWalk&) = delete;
     QvReadAheadWalk& operator=(const QvReadAheadWalk&) = delete;
     ~QvReadAheadWalk() override;
@@ -95,6 +97,9 @@ private:
     // m_strPath with the entry's name after it, in m_strHit.
     const std::u16string& PathOf(const QvReadNode& node, const QvListedEntry& entry);
     void OpenOnDemand(QvReadNode& node, platform::FolderHandle& folder);
+    // The folders the node's listing excludes are not walked: a link into one later is a
+    // first path to its folders.
+    void NoteExcluded(const QvReadNode& node);
     std::size_t Depth() const override;
     const platform::FileIdentity& IdentityAt(std::size_t nLevel) const override;
     std::string_view NameBelow(std::size_t nLevel) const override;
@@ -124,6 +129,8 @@ private:
     QvEntryMatcher m_matcher;
     QvFindReport m_report;
     unsigned m_nReaders;
+    bool m_bFollowLinks;
+    bool m_bOneFileSystem;
     bool m_bReadersFromStart = false;
     std::optional<std::size_t> m_nKeptOverride;
     std::size_t m_nWindowBytes = kDefaultWindowBytes;

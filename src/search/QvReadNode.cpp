@@ -49,8 +49,9 @@ std::size_t QvReadNode::MemoryBytes() const {
     // The children's nodes are made with the listing; a folder of many empty subfolders is
     // all nodes.
     return sizeof(QvReadNode) + nChildBytes + strName.capacity() +
-           sizeof(QvListedEntry) * entries.capacity() + sizeof(char16_t) * names.capacity() +
-           bytes.capacity();
+           sizeof(QvListedEntry) * entries.capacity() +
+           sizeof(platform::FileIdentity) * excluded.capacity() +
+           sizeof(char16_t) * names.capacity() + bytes.capacity();
 }
 
 void QvReadNode::SetPlace(const platform::FolderPlace& place) {
@@ -94,6 +95,7 @@ void QvReadNode::Reset() {
     nEntries = 0;
     nChildBytes = 0;
     entries.clear();
+    excluded.clear();
     names.clear();
     bytes.clear();
     state.store(QvNodeState::Taken, std::memory_order_relaxed);

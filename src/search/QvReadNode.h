@@ -36,6 +36,7 @@ struct QvListedEntry {
     std::uint32_t nNameAt = 0;   // the UTF-16 name in the node's names
     std::uint32_t nOrdinal = 0;  // place in the listing, "." and ".." included
     std::uint32_t nHits = 0;
+    std::uint32_t nPatternHits = 0;
     std::uint32_t nBytesAt = 0;  // a listed file's name in the node's bytes, when kept
     // A name is at most a listing record long, which its 16-bit length bounds.
     std::uint16_t nNameUnits = 0;
@@ -95,7 +96,9 @@ struct QvReadNode {
     bool bMountKnown = false;
     int nOpenError = 0;
     int nReadError = 0;
-    bool bUnlisted = false;    // opened but not listed: it is one of its own ancestors
+    // Opened but not listed: it is one of its own ancestors, or on another device than the
+    // root's, which the search stays on.
+    bool bUnlisted = false;
     bool bLeftToWalk = false;  // a reader found no descriptor free: the walk opens it itself
     std::uint32_t nEntries = 0;
     // What the nodes of its subfolders hold as they are made: what they kept of earlier
@@ -103,6 +106,8 @@ struct QvReadNode {
     std::size_t nChildBytes = 0;
     std::size_t nWindowBytes = 0;  // what it counts in the read-ahead window
     std::vector<QvListedEntry> entries;
+    // The folders of the listing a search excludes, which the walk notes as not walked.
+    std::vector<platform::FileIdentity> excluded;
     // The names of the entries, turned into UTF-16 where the folder was read; and the listed
     // files' names as the file system gives them, when the walk keeps the bytes of its paths.
     std::u16string names;

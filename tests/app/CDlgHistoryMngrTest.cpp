@@ -177,9 +177,14 @@ TEST_F(CDlgHistoryMngrTest, OpensOnTheFirstEntryLaidOutByTheTemplate) {
     CDlgHistoryMngr* pDialog = Open(Sample());
     EXPECT_EQ(pDialog->windowTitle(), "Search History Manager");
     const QvDialogUnits units(pDialog->font());
-    EXPECT_EQ(pDialog->size(), QSize(units.ToPixelsX(245), units.ToPixelsY(184)));
+    // The template's rows, and below them the patterns, the excluded folders and the check
+    // boxes, with OK and Cancel at the bottom.
+    EXPECT_EQ(pDialog->size(), QSize(units.ToPixelsX(245), units.ToPixelsY(224)));
     EXPECT_EQ(List()->geometry(), units.ToPixels({7, 7, 214, 83}));
     EXPECT_EQ(Label(layout::kIdFolderFilter)->geometry(), units.ToPixels({54, 148, 183, 13}));
+    EXPECT_EQ(Label(layout::kIdPatternFilter)->geometry(), units.ToPixels({54, 161, 183, 13}));
+    EXPECT_EQ(Label(layout::kIdExcludeFilter)->geometry(), units.ToPixels({54, 174, 183, 13}));
+    EXPECT_EQ(Get<QPushButton>(layout::kIdOk)->geometry(), units.ToPixels({138, 203, 50, 14}));
     EXPECT_TRUE(Get<QPushButton>(layout::kIdOk)->isDefault());
 
     EXPECT_EQ(List()->model()->columnCount(), 1);
@@ -197,6 +202,11 @@ TEST_F(CDlgHistoryMngrTest, OpensOnTheFirstEntryLaidOutByTheTemplate) {
     EXPECT_EQ(Plain(Label(layout::kIdFileFilter)), "my file b ");
     EXPECT_EQ(Plain(Label(layout::kIdExtFilter)), "txt cpp ");
     EXPECT_EQ(Plain(Label(layout::kIdFolderFilter)), "src ");
+    EXPECT_EQ(Plain(Label(layout::kIdPatternFilter)), "");
+    EXPECT_EQ(Plain(Label(layout::kIdExcludeFilter)), "");
+    EXPECT_TRUE(Get<QCheckBox>(layout::kIdMatchCase)->isChecked());
+    EXPECT_FALSE(Get<QCheckBox>(layout::kIdOneFileSystem)->isChecked());
+    EXPECT_TRUE(Get<QCheckBox>(layout::kIdFollowLinks)->isChecked());
 
     // The image is ours, beside the program.
     auto* pDelete = Get<QPushButton>(layout::kIdDelete);
@@ -468,6 +478,55 @@ TEST_F(CDlgHistoryMngrTest, PopupResultGoesToTheEntryItWasOpenedFor) {
     ASSERT_NE(pSecond, nullptr);
     EXPECT_THAT(pSecond->ItemTexts(), IsEmpty());
     EXPECT_EQ(m_pDialog->History()[1]["filterfilename"], Strings({"x"}));
+}
+
+// Patterns, excluded folders and the check boxes are shown and edited as the other details;
+// what is set back to the default leaves the entry as a plain search stores it.
+TEST_F(CDlgHistoryMngrTest, TheSearchsOwnChoicesAreShownAndKeptOnlyWhereNotTheDefault) {
+    Json::Value history = Sample();
+    history[1]["filternamepattern"] = Strings({"*.c", "[ab]?"});
+    history[1]["filterexcludedir"] = Strings({"node_modules"});
+    history[1]["matchcase"] = false;
+    history[1]["followlinks"] = false;
+    Open(history);
+    auto* pMatchCase = Get<QCheckBox>(layout::kIdMatchCase);
+    auto* pOneFileSystem = Get<QCheckBox>(layout::kIdOneFileSystem);
+    auto* pFollowLinks = Get<QCheckBox>(layout::kIdFollowLinks);
+    ClickRow(1);
+    EXPECT_EQ(Plain(Label(layout::kIdPatternFilter)), "*.c [ab]? ");
+    EXPECT_EQ(Plain(Label(layout::kIdExcludeFilter)), "node_modules ");
+    EXPECT_FALSE(pMatchCase->isChecked());
+    EXPECT_FALSE(pOneFileSystem->isChecked());
+    EXPECT_FALSE(pFollowLinks->isChecked());
+    ClickRow(0);
+    EXPECT_EQ(Plain(Label(layout::kIdPatternFilter)), "");
+    EXPECT_TRUE(pMatchCase->isChecked());
+    EXPECT_TRUE(pFollowLinks->isChecked());
+
+    ClickRow(1);
+    QTest::mouseClick(pMatchCase, Qt::LeftButton);
+    QTest::mouseClick(pFollowLinks, Qt::LeftButton);
+    QTest::mouseClick(pOneFileSystem, Qt::LeftButton);
+    const Json::Value& entry = m_pDialog->History()[1];
+    EXPECT_FALSE(entry.isMember("matchcase"));
+    EXPECT_FALSE(entry.isMember("followlinks"));
+    EXPECT_EQ(entry["onefilesystem"], Json::Value(true));
+    QTest::mouseClick(pOneFileSystem, Qt::LeftButton);
+    EXPECT_FALSE(entry.isMember("onefilesystem"));
+
+    CQvToolOptWndA* pPopup = ClickLabel(layout::kIdPatternFilter);
+    ASSERT_NE(pPopup, nullptr);
+    EXPECT_THAT(pPopup->ItemTexts(), ElementsAre("*.c", "[ab]?"));
+    pPopup->close();
+    m_pDialog->onPopupResult("{\"id\":1037,\"items\":[\"*.h\"]}");
+    EXPECT_EQ(entry["filternamepattern"], Strings({"*.h"}));
+    EXPECT_EQ(Plain(Label(layout::kIdPatternFilter)), "*.h ");
+    m_pDialog->onPopupResult("{\"id\":1037,\"items\":[]}");
+    m_pDialog->onPopupResult("{\"id\":1039,\"items\":[]}");
+    EXPECT_EQ(entry, Sample()[1]);
+    // The other kinds keep an emptied list, as the template's dialog does.
+    m_pDialog->onPopupResult("{\"id\":1033,\"items\":[]}");
+    EXPECT_EQ(entry["filterfilename"], Json::Value(Json::arrayValue));
 }
 
 TEST_F(CDlgHistoryMngrTest, OddEntriesAreShownAsFarAsTheyGoAndKept) {

@@ -59,8 +59,9 @@ TEST_F(CTrawlixDlgDlgTest, TheControlsStartAsTheTemplateSays) {
     const QvDialogUnits units(dialog.font());
     EXPECT_EQ(dialog.size(), QSize(units.ToPixelsX(445), units.ToPixelsY(128)));
 
-    const std::set<int> disabled = {kIdFilterText, kIdFilterType, kIdFilterList,  kIdAdd,   kIdDel,
-                                    kIdBrowse,     kIdIncludeSub, kIdSearchStart, kIdResult};
+    const std::set<int> disabled = {kIdFilterText,  kIdFilterType,    kIdFilterList,  kIdAdd,
+                                    kIdDel,         kIdBrowse,        kIdIncludeSub,  kIdMatchCase,
+                                    kIdFollowLinks, kIdOneFileSystem, kIdSearchStart, kIdResult};
     for (const QvDlgItem& item : TrawlixDlgItems()) {
         SCOPED_TRACE(item.nId);
         QWidget* pWidget = Control(dialog, item.nId);
@@ -78,6 +79,9 @@ TEST_F(CTrawlixDlgDlgTest, TheControlsStartAsTheTemplateSays) {
     EXPECT_EQ(c.pResult->text().toStdString(), "Result");
     EXPECT_EQ(c.pBrowse->text().toStdString(), "...");
     EXPECT_EQ(c.pIncludeSub->text().toStdString(), "Include SubPath");
+    EXPECT_EQ(c.pMatchCase->text().toStdString(), "Match Case");
+    EXPECT_EQ(c.pOneFileSystem->text().toStdString(), "Stay on This File System");
+    EXPECT_EQ(c.pFollowLinks->text().toStdString(), "Follow Links");
     EXPECT_EQ(c.pPath->Text().toStdString(), "No Path Selected.");
     EXPECT_TRUE(c.pOk->isDefault());
     EXPECT_FALSE(dialog.rect().intersects(c.pOk->geometry()));
@@ -98,10 +102,12 @@ TEST_F(CTrawlixDlgDlgTest, TheControlsStartAsTheTemplateSays) {
     EXPECT_TRUE(c.pBlogLink->text().contains(QStringLiteral(">Visit Developer Blog</a>")));
     EXPECT_TRUE(c.pVersionLink->text().contains(QStringLiteral(">Check App Last Version</a>")));
 
-    ASSERT_EQ(c.pFilterType->count(), 3);
+    ASSERT_EQ(c.pFilterType->count(), 5);
     EXPECT_EQ(c.pFilterType->itemText(0).toStdString(), "File Name");
     EXPECT_EQ(c.pFilterType->itemText(1).toStdString(), "File Ext");
     EXPECT_EQ(c.pFilterType->itemText(2).toStdString(), "Folder Name");
+    EXPECT_EQ(c.pFilterType->itemText(3).toStdString(), "Name Pattern");
+    EXPECT_EQ(c.pFilterType->itemText(4).toStdString(), "Exclude Folder");
     EXPECT_EQ(c.pFilterType->currentIndex(), 0);
     ASSERT_EQ(c.pHistory->count(), 1);
     EXPECT_EQ(c.pHistory->itemText(0).toStdString(), "No search history.");
@@ -129,14 +135,21 @@ TEST_F(CTrawlixDlgDlgTest, NewSearchEnablesTheSearchButNotTheResult) {
     CTrawlixDlgDlg dialog;
     const TrawlixDlgControls& c = dialog.Controls();
     c.pIncludeSub->setChecked(false);
+    c.pMatchCase->setChecked(false);
+    c.pOneFileSystem->setChecked(true);
+    c.pFollowLinks->setChecked(false);
     c.pNewSearch->click();
-    for (QWidget* pWidget :
-         std::initializer_list<QWidget*>{c.pFilterText, c.pFilterType, c.pFilterList, c.pAdd,
-                                         c.pDel, c.pBrowse, c.pIncludeSub, c.pSearchStart}) {
+    for (QWidget* pWidget : std::initializer_list<QWidget*>{
+             c.pFilterText, c.pFilterType, c.pFilterList, c.pAdd, c.pDel, c.pBrowse, c.pIncludeSub,
+             c.pMatchCase, c.pOneFileSystem, c.pFollowLinks, c.pSearchStart}) {
         EXPECT_TRUE(pWidget->isEnabled()) << pWidget->objectName().toStdString();
     }
     EXPECT_FALSE(c.pResult->isEnabled());
     EXPECT_TRUE(c.pIncludeSub->isChecked());
+    // The search's own check boxes start as the plain search has it.
+    EXPECT_TRUE(c.pMatchCase->isChecked());
+    EXPECT_FALSE(c.pOneFileSystem->isChecked());
+    EXPECT_TRUE(c.pFollowLinks->isChecked());
     EXPECT_EQ(c.pPath->Text().toStdString(), "No Path Selected.");
     EXPECT_TRUE(dialog.HistoryFlags().IsNewSearch());
     EXPECT_FALSE(dialog.HistoryFlags().IsHistoryLoaded());
@@ -144,6 +157,7 @@ TEST_F(CTrawlixDlgDlgTest, NewSearchEnablesTheSearchButNotTheResult) {
     dialog.EnableSearchControls(false);
     EXPECT_FALSE(c.pSearchStart->isEnabled());
     EXPECT_FALSE(c.pResult->isEnabled());
+    EXPECT_FALSE(c.pFollowLinks->isEnabled());
 }
 
 TEST_F(CTrawlixDlgDlgTest, AddTakesTheTextAsTypedAndDelOnlyTheFirstSelectedRow) {

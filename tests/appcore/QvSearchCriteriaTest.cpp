@@ -52,31 +52,40 @@ TEST(QvSearchCriteriaTest, RowsAreSortedByTypeInOrderAndKeptAsTyped) {
         Row(u"skip", u"-1"),
         Row(u"also", u"x"),
         Row(u"CPP", u"1"),
+        Row(u"*.c", u"3"),
+        Row(u"node_modules", u"4"),
         Row(u"far", u"7"),
+        Row(u"[ab]?", u"3"),
     });
     EXPECT_EQ(Utf8(criteria.arrNameFilter), (std::vector<std::string>{" report ", "also"}));
     EXPECT_EQ(Utf8(criteria.arrExtFilter), (std::vector<std::string>{"txt", "CPP"}));
     EXPECT_EQ(Utf8(criteria.arrDirFilter), (std::vector<std::string>{"src"}));
+    EXPECT_EQ(Utf8(criteria.options.arrPatternFilter), (std::vector<std::string>{"*.c", "[ab]?"}));
+    EXPECT_EQ(Utf8(criteria.options.arrExcludeFilter), (std::vector<std::string>{"node_modules"}));
     EXPECT_FALSE(criteria.IsEmpty());
 }
 
-TEST(QvSearchCriteriaTest, OnlyUnknownTypesLeaveNoCriteria) {
-    EXPECT_TRUE(qv::BuildCriteria({Row(u"a", u"-1"), Row(u"b", u"3")}).IsEmpty());
+TEST(QvSearchCriteriaTest, OnlyUnknownTypesOrExclusionsLeaveNoCriteria) {
+    EXPECT_TRUE(qv::BuildCriteria({Row(u"a", u"-1"), Row(u"b", u"5")}).IsEmpty());
+    EXPECT_TRUE(qv::BuildCriteria({Row(u"node_modules", u"4")}).IsEmpty());
     EXPECT_TRUE(qv::BuildCriteria({}).IsEmpty());
+    EXPECT_FALSE(qv::BuildCriteria({Row(u"*", u"3")}).IsEmpty());
+    EXPECT_TRUE(qv::BuildCriteria({Row(u"x", u"0")}).options.IsDefault());
 }
 
 TEST(QvSearchCriteriaTest, NewRowsCarryTheTypeNameAndNumber) {
     struct Case {
         int nType;
         const char* szName;
-    } const cases[] = {{0, "File"}, {1, "Ext"}, {2, "Folder"}};
+    } const cases[] = {{0, "File"}, {1, "Ext"}, {2, "Folder"}, {3, "Pattern"}, {4, "Exclude"}};
     for (const Case& c : cases) {
         const QvFilterRow row = qv::MakeFilterRow(QvString(u"a b"), c.nType);
         EXPECT_EQ(row.strText.ToUtf8String(), "a b");
         EXPECT_EQ(row.strTypeName.ToUtf8String(), c.szName);
         EXPECT_EQ(row.strTypeDef.ToUtf8String(), std::to_string(c.nType));
     }
-    EXPECT_EQ(qv::FilterTypeName(3), nullptr);
+    EXPECT_EQ(qv::FilterTypeName(5), nullptr);
+    EXPECT_EQ(qv::FilterTypeName(-1), nullptr);
 }
 
 TEST(QvSearchCriteriaTest, StatusLinesCarryTheBoldPartAndTheColour) {

@@ -131,6 +131,77 @@ TEST(QvSearchHistoryTest, ReadingTheConfigCopysEntriesWritesNothingToTheUserCopy
     EXPECT_EQ(stored[2]["name"].asString(), "three");
 }
 
+// A search with the check boxes as they start and no pattern or exclusion is stored as it
+// always was; the others add members for what differs only.
+TEST(QvSearchHistoryTest, OptionsAreStoredOnlyWhereTheyAreNotTheDefault) {
+    CQvJSONFileMng env;
+    QvSearchHistory history(env);
+    QvStoredSearch search;
+    search.strName = QvString(u"plain");
+    search.strPath = QvString(u"/p");
+    search.bIncludeSub = true;
+    search.arrExtFilter = List({u"txt"});
+    history.Append(search);
+    search.strName = QvString(u"shaped");
+    search.options.arrPatternFilter = List({u"*.c", u"[!a]?"});
+    search.options.arrExcludeFilter = List({u"node_modules"});
+    search.options.bMatchCase = false;
+    history.Append(search);
+    search.strName = QvString(u"walk");
+    search.options = {};
+    search.options.bOneFileSystem = true;
+    search.options.bFollowLinks = false;
+    history.Append(search);
+
+    EXPECT_EQ(env.GetUserDocument(), Parse(R"json({"historysearch":[
+                  {"name":"plain","path":"/p","includesub":true,"filterfileext":["txt"]},
+                  {"name":"shaped","path":"/p","includesub":true,"filterfileext":["txt"],
+                   "filternamepattern":["*.c","[!a]?"],"filterexcludedir":["node_modules"],
+                   "matchcase":false},
+                  {"name":"walk","path":"/p","includesub":true,"filterfileext":["txt"],
+                   "onefilesystem":true,"followlinks":false}]})json"));
+    EXPECT_TRUE(history.ReadEntry(0).options.IsDefault());
+    const QvStoredSearch shaped = history.ReadEntry(1);
+    EXPECT_EQ(Utf8(shaped.options.arrPatternFilter), (std::vector<std::string>{"*.c", "[!a]?"}));
+    EXPECT_EQ(Utf8(shaped.options.arrExcludeFilter), (std::vector<std::string>{"node_modules"}));
+    EXPECT_FALSE(shaped.options.bMatchCase);
+    EXPECT_FALSE(shaped.options.bOneFileSystem);
+    EXPECT_TRUE(shaped.options.bFollowLinks);
+    const QvStoredSearch walk = history.ReadEntry(2);
+    EXPECT_TRUE(walk.options.bMatchCase);
+    EXPECT_TRUE(walk.options.bOneFileSystem);
+    EXPECT_FALSE(walk.options.bFollowLinks);
+}
+
+TEST(QvSearchHistoryTest, OddOptionMembersReadAsTheDefaults) {
+    CQvJSONFileMng env;
+    env.GetValueRef(QvString(u""), CQvJSONFileMng::kDocConfig) = Parse(R"({"historysearch":[
+        {"name":"odd","matchcase":"no","onefilesystem":1,"followlinks":null,
+         "filternamepattern":"*.c","filterexcludedir":[4,"keep",{}]}]})");
+    QvSearchHistory history(env);
+    const QvStoredSearch odd = history.ReadEntry(0);
+    EXPECT_TRUE(odd.options.bMatchCase);
+    EXPECT_FALSE(odd.options.bOneFileSystem);
+    EXPECT_TRUE(odd.options.bFollowLinks);
+    EXPECT_EQ(odd.options.arrPatternFilter.GetCount(), 0);
+    EXPECT_EQ(Utf8(odd.options.arrExcludeFilter), (std::vector<std::string>{"keep"}));
+}
+
+TEST(QvSearchHistoryTest, AnEntryIsFoundByItsNameTheFirstOfThatName) {
+    CQvJSONFileMng env;
+    env.GetValueRef(QvString(u""), CQvJSONFileMng::kDocConfig) = Parse(R"({"historysearch":[
+        {"path":"/no/name"},{"name":"twice","path":"/1"},{"name":"twice","path":"/2"},
+        {"name":"Twice","path":"/3"}]})");
+    QvSearchHistory history(env);
+    int nEntry = -1;
+    ASSERT_TRUE(history.FindEntry(QvString(u"twice"), nEntry));
+    EXPECT_EQ(nEntry, 1);
+    ASSERT_TRUE(history.FindEntry(QvString(u"Twice"), nEntry));
+    EXPECT_EQ(nEntry, 3);
+    EXPECT_FALSE(history.FindEntry(QvString(u"none"), nEntry));
+    EXPECT_FALSE(history.FindEntry(QvString(u""), nEntry));
+}
+
 TEST(QvSearchHistoryTest, NoHistoryListsNothing) {
     CQvJSONFileMng env;
     QvSearchHistory history(env);

@@ -11,10 +11,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cli/QvFindRun.h"
 #include "foundation/CQvWinUtilFunc.h"
 #include "foundation/QvEvent.h"
 #include "foundation/QvPath.h"
@@ -36,21 +38,8 @@ using testing::MatchesRegex;
 // The settings come from a stand-in home of the program's, set before anything reads it.
 qvtest::TempTree& g_home = qvtest::ProcessHome();
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunFind(const std::vector<std::string>& args) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int code = qv::RunFindCommand(args, fileno(out), fileno(err));
-    Outcome o{code, qvtest::ReadBack(out), qvtest::ReadBack(err)};
-    std::fclose(out);
-    std::fclose(err);
-    return o;
-}
+using Outcome = qvtest::FindOutcome;
+using qvtest::RunFind;
 
 // Runs the command with its output going to outFd; what it says on standard error is kept.
 Outcome RunFindInto(const std::vector<std::string>& args, int outFd) {
@@ -320,7 +309,7 @@ TEST(QvFindCommandTest, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
         {{"--ext"}, "option --ext needs a value"},
         {{"/tmp", "--name"}, "option --name needs a value"},
         {{"--bogus", "/tmp"}, "unknown option --bogus"},
-        {{"-x", "/tmp"}, "unknown option -x"},
+        {{"-q", "/tmp"}, "unknown option -q"},
         {{"--json=yes", "/tmp"}, "option --json takes no value"},
         {{"-0=1", "/tmp"}, "option -0 takes no value"},
         {{"/tmp", "/var"}, "only one PATH may be given"},
@@ -331,6 +320,16 @@ TEST(QvFindCommandTest, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
         {{"-j", "+4", "/tmp"}, "option -j takes a whole number from 1 to 64, not \"+4\""},
         {{"-j", "-1", "/tmp"}, "option -j takes a whole number from 1 to 64, not \"-1\""},
         {{"/tmp", "-j"}, "option -j needs a value"},
+        {{"--pattern", "a\\", "/tmp"},
+         "option --pattern takes a pattern that can match a name, not \"a\\\""},
+        {{"--pattern=[[:nope:]]", "/tmp"},
+         "option --pattern takes a pattern that can match a name, not \"[[:nope:]]\""},
+        {{"--saved"}, "option --saved needs a value"},
+        {{"-i"}, "no PATH given"},
+        {{"--list-saved", "/tmp"}, "--list-saved takes no search, only -0"},
+        {{"--list-saved", "--saved", "x"}, "--list-saved takes no search, only -0"},
+        {{"--list-saved", "-i"}, "--list-saved takes no search, only -0"},
+        {{"--list-saved", "--json"}, "--list-saved takes no search, only -0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -347,8 +346,10 @@ TEST(QvFindCommandTest, HelpNamesEveryOption) {
     EXPECT_EQ(help.code, qv::kExitFound);
     EXPECT_EQ(RunFind({"-h"}).out, help.out);
     for (const char* option :
-         {"--name TEXT", "--ext TEXT", "--folder TEXT", "--no-subfolders", "-0, --print0", "--json",
-          "-j, --threads N", "-h, --help", "--version", "\"searchthreads\""})
+         {"--name TEXT", "--ext TEXT", "--folder TEXT", "--pattern GLOB", "--exclude-folder NAME",
+          "-i, --ignore-case", "--no-subfolders", "-x, --one-file-system", "-P, --no-follow",
+          "--saved NAME", "--list-saved", "-0, --print0", "--json", "-j, --threads N", "-h, --help",
+          "--version", "\"searchthreads\""})
         EXPECT_THAT(help.out, HasSubstr(option));
     std::size_t start = 0;
     for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
@@ -467,6 +468,47 @@ TEST(QvFindCommandTest, UnreadableFoldersAreNamedInTheWalksOrderWhateverTheThrea
         return {};
     });
     EXPECT_EQ(failure, "");
+}
+
+// Each option of the search reaches the engine, with one thread and with several; the engine's
+// own tests show what each does.
+TEST(QvFindCommandTest, TheSearchOptionsShapeWhatIsFound) {
+    qvtest::TempTree tree;
+    tree.AddFile("t/Report.TXT");
+    tree.AddFile("t/node_modules/pkg/report.txt");
+    tree.AddFile("t/real/deep.md");
+    tree.AddFile("outside/far.md");
+    tree.AddLink("t/link", tree.Path("outside"));
+    const std::string t = tree.Path("t");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+    } const cases[] = {
+        {{"--ext", "txt"}, {"node_modules/pkg/report.txt"}},
+        {{"-i", "--ext", "txt"}, {"Report.TXT", "node_modules/pkg/report.txt"}},
+        {{"--ignore-case", "--name", "REPORT", "--exclude-folder", "node_modules"}, {"Report.TXT"}},
+        {{"--pattern", "*.md"}, {"real/deep.md", "link/far.md"}},
+        {{"--pattern", "*.md", "-P", "--folder", "link"}, {"real/deep.md", "link"}},
+        {{"--pattern", "*.md", "--no-follow"}, {"real/deep.md"}},
+        {{"-x", "--pattern", "[Rr]*"}, {"Report.TXT", "node_modules/pkg/report.txt"}},
+        {{"--one-file-system", "--exclude-folder=node_modules", "--pattern", "[Rr]*"},
+         {"Report.TXT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        for (const char* szThreads : {"1", "4"}) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"-j", szThreads, t});
+            const Outcome o = RunFind(args);
+            EXPECT_EQ(o.code, qv::kExitFound);
+            std::vector<std::string> lines;
+            std::istringstream printed(o.out);
+            for (std::string line; std::getline(printed, line);)
+                lines.push_back(line.substr(t.size() + 1));
+            EXPECT_THAT(lines, testing::UnorderedElementsAreArray(c.lines));
+            EXPECT_EQ(o.err, "");
+        }
+    }
 }
 
 TEST(QvFindCommandTest, EverythingAfterTheEndOfOptionsIsThePath) {

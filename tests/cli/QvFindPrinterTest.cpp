@@ -31,7 +31,7 @@ TEST(QvFindPrinterTest, EachFileIsPrintedOnceAndHeldNoLongerThanUntilItsCount) {
                 const std::string name = "f" + std::to_string(i);
                 // Every third file matches two name filters and is listed twice.
                 const unsigned nHits = i % 3 == 0 ? 2 : 1;
-                report.Hits(false, nHits, true,
+                report.Hits(false, nHits, true, 0,
                             bBytes ? QvString() : qv::FromNativePath("/r/" + name), "/r", name);
                 nMostHeld = std::max(nMostHeld, files.GetCount());
                 for (unsigned n = 0; n < nHits; ++n)

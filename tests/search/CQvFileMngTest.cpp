@@ -16,6 +16,7 @@
 #include "foundation/QvPath.h"
 #include "search/QvFindWalk.h"
 #include "support/AsOrdinaryUser.h"
+#include "support/FilterLists.h"
 #include "support/FindSink.h"
 #include "support/NamedTrees.h"
 #include "support/ScopedFileLimit.h"
@@ -30,12 +31,7 @@ using testing::IsEmpty;
 using testing::UnorderedElementsAreArray;
 using Errors = std::vector<std::pair<std::string, int>>;
 
-QvStringArray Filters(const std::vector<std::string>& texts) {
-    QvStringArray out;
-    for (const std::string& t : texts)
-        out.Add(qv::FromNativePath(t));
-    return out;
-}
+using qvtest::Filters;
 
 // Paths relative to root (with its separator cut), in the order found.
 std::vector<std::string> Relative(const QvStringArray& list, const std::string& root) {

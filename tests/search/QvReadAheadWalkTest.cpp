@@ -5,9 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,10 +28,12 @@
 #include "search/QvSearchThreadsSetting.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/AwkwardTree.h"
+#include "support/FilterLists.h"
 #include "support/FindSink.h"
 #include "support/NamedTrees.h"
 #include "support/RecordingUiHost.h"
 #include "support/ScopedFileLimit.h"
+#include "support/ScopedMount.h"
 #include "support/TempTree.h"
 #include "support/ThreadCount.h"
 
@@ -44,12 +43,7 @@ using qvtest::Named;
 using testing::IsEmpty;
 using testing::UnorderedElementsAreArray;
 
-QvStringArray Filters(const std::vector<std::string>& texts) {
-    QvStringArray out;
-    for (const std::string& t : texts)
-        out.Add(qv::FromNativePath(t));
-    return out;
-}
+using qvtest::Filters;
 
 std::vector<std::string> Bytes(const QvStringArray& list) {
     std::vector<std::string> out;
@@ -92,6 +86,7 @@ struct Query {
     std::vector<std::string> names;
     std::vector<std::string> exts;
     std::vector<std::string> dirs;
+    qv::QvSearchOptions options = {};
 };
 
 // Every file; every folder entered (its "." entry); a mixed query; one that finds nothing.
@@ -138,13 +133,14 @@ Outcome Search(const std::string& root, const Query& q, const WalkSetup& setup,
     PathBytesLog bytes;
     qv::IQvFindPathBytes* const pBytes = setup.bPathBytes ? &bytes : nullptr;
     if (setup.nReaders == 0) {
-        qv::QvFindWalk walk(names, exts, dirs, files, folders, pReports, true);
+        qv::QvFindWalk walk(names, exts, dirs, files, folders, pReports, true, q.options);
         walk.SetKeepEveryFolder(setup.bKeepEvery);
         walk.SetPathBytes(pBytes);
         walk.Run(qv::FromNativePath(root), setup.pStop);
         outcome.nFoldersKept = walk.FoldersKept();
     } else {
-        qv::QvReadAheadWalk walk(names, exts, dirs, files, folders, pReports, setup.nReaders);
+        qv::QvReadAheadWalk walk(names, exts, dirs, files, folders, pReports, setup.nReaders,
+                                 q.options);
         walk.SetReadersFromStart(setup.bFromStart);
         if (setup.nKeptFolders != ~std::size_t{0})
             walk.SetKeptFolders(setup.nKeptFolders);
@@ -172,15 +168,15 @@ std::string CompareWithOneThread(const std::string& root, const std::vector<Walk
                                  int nRounds,
                                  const std::vector<Query>& queries = {std::begin(kQueries),
                                                                       std::end(kQueries)}) {
-    for (const Query& query : queries) {
+    for (std::size_t nQuery = 0; nQuery < queries.size(); ++nQuery) {
+        const Query& query = queries[nQuery];
         const Outcome one = Search(root, query, {.bKeepEvery = true});
         for (int round = 0; round < nRounds; ++round) {
             for (const WalkSetup& setup : setups) {
                 const Outcome many = Search(root, query, setup);
                 const std::string where = "with " + std::to_string(setup.nReaders) +
-                                          " readers, round " + std::to_string(round) +
-                                          ", first name filter \"" +
-                                          (query.names.empty() ? "" : query.names[0]) + "\": ";
+                                          " readers, round " + std::to_string(round) + ", query " +
+                                          std::to_string(nQuery) + ": ";
                 if (setup.bPathBytes) {
                     if (many.pathBytes != one.files)
                         return where + "the bytes handed over are not the results' paths";
@@ -201,6 +197,36 @@ std::string CompareWithOneThread(const std::string& root, const std::vector<Walk
         }
     }
     return {};
+}
+
+qv::QvSearchOptions Options(std::vector<std::string> patterns, std::vector<std::string> excludes,
+                            bool bMatchCase, bool bOneFileSystem, bool bFollowLinks) {
+    qv::QvSearchOptions options;
+    options.arrPatternFilter = Filters(patterns);
+    options.arrExcludeFilter = Filters(excludes);
+    options.bMatchCase = bMatchCase;
+    options.bOneFileSystem = bOneFileSystem;
+    options.bFollowLinks = bFollowLinks;
+    return options;
+}
+
+// Each option alone, on queries that let it show, and all of them at once.
+const std::vector<Query>& OptionQueries() {
+    static const std::vector<Query> queries = {
+        {{"E", "REPORT"}, {"TXT"}, {"SRC", "D"}, Options({}, {}, false, false, true)},
+        {{"e"},
+         {},
+         {},
+         Options({"*.txt", "[!a-m]*", "*\\*", "?", "*\xC3\xA9*"}, {}, true, false, true)},
+        {{""}, {}, {"."}, Options({}, {"src", "d", "sub-0500", "real", "x"}, true, false, true)},
+        {{""}, {}, {".", "back", "self", "elsewhere", "to-a"}, Options({}, {}, true, false, false)},
+        {{""}, {}, {".", "tm"}, Options({}, {}, true, true, true)},
+        {{"E"},
+         {"txt"},
+         {".", "SRC"},
+         Options({"*.TXT", "[a-f]*"}, {"D", "Real"}, false, true, false)},
+    };
+    return queries;
 }
 
 // The walk on one thread as it runs, and with readers.
@@ -238,6 +264,21 @@ TEST(QvReadAheadWalkTest, AnAwkwardTreeGivesWhatTheWalkOnOneThreadGives) {
     EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kJoiningLater, 3), "");
 }
 
+// The options change what is listed and entered; the two walks must still agree on all of it,
+// links and loops, folders nobody may read and names that are not UTF-8 included.
+TEST(QvReadAheadWalkTest, EveryOptionGivesWhatTheWalkOnOneThreadGives) {
+    for (const Named name : {Named::Basic, Named::Links, Named::Loops, Named::Perms, Named::Wide}) {
+        SCOPED_TRACE(static_cast<int>(name));
+        qvtest::TempTree tree;
+        qvtest::Build(tree, name, "t");
+        EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, 2, OptionQueries()), "");
+    }
+    qvtest::TempTree tree;
+    qvtest::BuildAwkwardTree(tree, "t", 24);
+    EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, 2, OptionQueries()), "");
+    EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kJoiningLater, 1, OptionQueries()), "");
+}
+
 // Links from folders all over the tree to folders all over it, by absolute paths, and to folders
 // outside it, with links from there back in: a folder comes before the walk's path, after it,
 // above it, below a folder the walk left or one it has not reached.
@@ -273,6 +314,7 @@ TEST(QvReadAheadWalkTest, LinksEverywhereGiveWhatTheWalkOnOneThreadGives) {
         qvtest::Build(tree, Named::Links, "t/links");
         AddLinksEverywhere(tree, "t", "outside", seed);
         EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, 2), "");
+        EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, 1, OptionQueries()), "");
         // Folders nobody may list stop a link's way up.
         const std::string failure = qvtest::RunAsOrdinaryUser(
             tree.Root(), [&] { return CompareWithOneThread(tree.Path("t"), kOneTwoEight, 1); });
@@ -304,65 +346,25 @@ TEST(QvReadAheadWalkTest, TheFoldersKeptToWalkEachOnceAreThoseReachedThroughLink
     }
 }
 
-// Mounts made in a namespace of this test process's own, gone with it; false where the process
-// may not make one.
-bool MakePrivateMounts() {
-    return ::unshare(CLONE_NEWNS) == 0 &&
-           ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
-// A mount taken away again before the tree it sits in goes.
-class ScopedMount {
-public:
-    ScopedMount(const char* source, const std::string& target, const char* type,
-                unsigned long flags)
-        : m_target(target) {
-        bMounted = ::mount(source, target.c_str(), type, flags, nullptr) == 0;
-    }
-    ScopedMount(const ScopedMount&) = delete;
-    ScopedMount& operator=(const ScopedMount&) = delete;
-    ~ScopedMount() {
-        if (bMounted)
-            ::umount2(m_target.c_str(), MNT_DETACH);
-    }
-    bool bMounted = false;
-
-private:
-    std::string m_target;
-};
-
-// The names in a folder in the order its listing gives them.
-std::vector<std::string> ListingOrder(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* pDir = ::opendir(folder.c_str())) {
-        while (const dirent* pEntry = ::readdir(pDir)) {
-            if (std::strcmp(pEntry->d_name, ".") != 0 && std::strcmp(pEntry->d_name, "..") != 0)
-                names.emplace_back(pEntry->d_name);
-        }
-        ::closedir(pDir);
-    }
-    return names;
-}
-
 // A file system mounted in the tree is entered once, also through links into it that come
 // before or after it in the walk's order; a folder of the tree mounted beside it, after it, or
 // the tree mounted inside itself, shows folders whose identities do not tell their places, and
 // is walked once too.
 TEST(QvReadAheadWalkTest, MountsAreWalkedOnceWhereverTheySit) {
-    if (!MakePrivateMounts())
+    if (!qvtest::MakePrivateMounts())
         GTEST_SKIP() << "making mounts needs the right to (CAP_SYS_ADMIN)";
     qvtest::TempTree tree;
     tree.AddFolder("t/x");
     tree.AddFolder("t/y");
-    const std::vector<std::string> order = ListingOrder(tree.Path("t"));
+    const std::vector<std::string> order = tree.ListingOrder("t");
     ASSERT_EQ(order.size(), 2u);
     const std::string first = "t/" + order[0], second = "t/" + order[1];
     qvtest::Build(tree, Named::Basic, first + "/src");
-    std::vector<std::unique_ptr<ScopedMount>> mounts;
+    std::vector<std::unique_ptr<qvtest::ScopedMount>> mounts;
     const auto mount = [&](const char* source, const std::string& at, const char* type,
                            unsigned long flags) {
         tree.AddFolder(at);
-        mounts.push_back(std::make_unique<ScopedMount>(source, tree.Path(at), type, flags));
+        mounts.push_back(std::make_unique<qvtest::ScopedMount>(source, tree.Path(at), type, flags));
         return mounts.back()->bMounted;
     };
     for (const std::string& at : {first + "/tm", second + "/tm"}) {
@@ -373,9 +375,11 @@ TEST(QvReadAheadWalkTest, MountsAreWalkedOnceWhereverTheySit) {
     tree.AddLink(second + "/to-tm", tree.Path(first + "/tm/in"));
     tree.AddLink(first + "/to-tm", tree.Path(second + "/tm/in"));
     EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, 1), "");
+    EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, 1, OptionQueries()), "");
     ASSERT_TRUE(mount(tree.Path(first + "/src").c_str(), second + "/bind", nullptr, MS_BIND));
     ASSERT_TRUE(mount(tree.Path("t").c_str(), second + "/loop", nullptr, MS_BIND));
     EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, 1), "");
+    EXPECT_EQ(CompareWithOneThread(tree.Path("t"), kOneTwoEight, 1, OptionQueries()), "");
     for (const Outcome& outcome : {Search(tree.Path("t"), kQueries[2], {}),
                                    Search(tree.Path("t"), kQueries[2], {.nReaders = 8})}) {
         for (const std::string& file : outcome.files) {

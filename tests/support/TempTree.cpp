@@ -200,4 +200,15 @@ std::vector<std::string> TempTree::List(const std::string& relative) const {
     return out;
 }
 
+std::vector<std::string> TempTree::ListingOrder(const std::string& relative) const {
+    std::vector<std::string> names;
+    const int fd = ::open(Path(relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    for (const Entry& entry : ReadFolder(fd))
+        names.push_back(entry.name);
+    ::close(fd);
+    return names;
+}
+
 }  // namespace qvtest

@@ -27,6 +27,8 @@ public:
     // Every entry below the root, or below the folder relative, relative to it and sorted;
     // folders end in "/", links are not followed.
     std::vector<std::string> List(const std::string& relative = "") const;
+    // The names directly inside the folder relative, in the order its listing gives them.
+    std::vector<std::string> ListingOrder(const std::string& relative) const;
 
     // Exists, Read and List reach entries by opening one folder after the other, so they
     // work below PATH_MAX and beyond it alike.
