@@ -1,6 +1,5 @@
 #include "cmdline/QvOptionTable.h"
 
-#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -148,7 +147,11 @@ std::string OptionHelpText(std::span<const QvOptionNames> rows, std::size_t nCol
         left.append(row.szLong);
         if (!row.szValue.empty())
             left.append(" ").append(row.szValue);
-        left.resize(std::max(left.size() + 1, nColumn), ' ');
+        // Names too long for the column get their help on the next line, at the column.
+        if (left.size() + 2 > nColumn)
+            left.append("\n").append(nColumn, ' ');
+        else
+            left.resize(nColumn, ' ');
         text += left;
         for (const char c : ExpandedHelp(row)) {
             text += c;

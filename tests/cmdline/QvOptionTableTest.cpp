@@ -19,6 +19,7 @@ constexpr QvOption<O> kTable[] = {
     {{"-n", "--count", "N", "how many ({min} to {max})", {.nMin = 2, .nMax = 9}},
      &SetNumber<O, int, &O::nCount>},
     {{"-s", "", "", "short only"}, &SetFlag<O, &O::bQuiet>},
+    {{"", "--a-long-name", "VALUE", "too long for the column"}, &SetText<O, &O::strName>},
 };
 
 struct Read {
@@ -94,7 +95,9 @@ TEST(QvOptionTableTest, TheHelpComesFromTheTableWithTheRulesBounds) {
               "  -q, --quiet     say nothing\n"
               "  --name TEXT     the name\n"
               "  -n, --count N   how many (2 to 9)\n"
-              "  -s              short only\n");
+              "  -s              short only\n"
+              "  --a-long-name VALUE\n"
+              "                  too long for the column\n");
 }
 
 TEST(QvOptionTableTest, WholeNumbersAreDigitsOnlyWithinTheirBounds) {
