@@ -45,9 +45,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_QVTRAWLIX_PACKAGE_NAME qvtrawlix)
-# The platform plugins, libcurl and libxlsxwriter are loaded at run time, so no library
-# dependency names them. GIO comes with GLib, which the programs link.
-set(CPACK_DEBIAN_QVTRAWLIX_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4 (>= 7.85.0), libxlsxwriter4")
+# The platform plugins, libcurl, libxlsxwriter and GIO are loaded at run time, so no library
+# dependency names them; GIO comes with GLib, whose linked symbols alone ask for less than the
+# GIO calls need (2.28).
+set(CPACK_DEBIAN_QVTRAWLIX_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, libcurl4 (>= 7.85.0), libxlsxwriter4, libglib2.0-0 (>= 2.28)")
 set(CPACK_DEBIAN_QVTRAWLIX_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/conffiles)
 if(QV_SELF_UPDATE)
     set(qv_update_tool "qvtrawlix-update, the version check and self-update from a terminal.")
